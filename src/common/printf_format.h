@@ -1,0 +1,42 @@
+// Formats come from descriptions and even from packets, so none reaches the C library as it was
+// written: each conversion is parsed here and printed with an argument of the kind it takes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvane {
+
+constexpr int K_max_conversion_width = 999;  // and precision
+
+enum E_conversion_kind { E_conversion_integer, E_conversion_float, E_conversion_text };
+
+struct T_conversion {
+    std::size_t size = 0;    // characters of the format, from the "%" to the letter
+    std::string_view flags;  // points into the format
+    int width = 0;
+    int precision = -1;
+    char letter = 0;
+    E_conversion_kind kind = E_conversion_integer;
+
+    void append(std::string& text, std::int64_t number) const;
+    void append(std::string& text, double number) const;
+    // Applies the width, and the precision of "%s", to what `text` holds from `begin` on.
+    void lay_out_text(std::string& text, std::size_t begin) const;
+};
+
+// The conversion that `format` starts with. Length modifiers, "I64" included, are passed over: every
+// integer has 64 bits. Nothing for "%n", "%p", "*", "1$", an unknown letter or an absurd width.
+std::optional<T_conversion> parse_conversion(std::string_view format);
+
+// Appends the text of `format` from `idx` to the next conversion, "%%" as "%". Returns where that
+// conversion starts, or the size of the format.
+std::size_t append_literal_text(std::string& text, std::string_view format, std::size_t idx);
+
+// Marks every conversion but those of texts and floats with "I64": "%08x" becomes "%08I64x".
+void promote_printf_string_to_64bits(std::string& format);
+
+}  // namespace morvane

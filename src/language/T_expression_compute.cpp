@@ -1,0 +1,193 @@
+// From tree to value.
+#include <algorithm>
+
+#include "common/bounds.h"
+#include "common/trace.h"
+#include "language/builtin_functions.h"
+#include "language/seam_interpreter.h"
+#include "model/T_expression.h"
+#include "model/T_interpret_data.h"
+
+namespace morvane {
+namespace {
+
+const C_value& get_variable(T_interpret_data& data, std::string_view name) {
+    const C_value* P_value = data.get_P_value_of_read_variable(name);
+    if (P_value == nullptr) {
+        M_FATAL("unknow variable/field = " << name);
+    }
+    return *P_value;
+}
+
+// Leaves the result in `left`.
+void apply_operation(T_expression::E_operation operation, C_value& left, const C_value& right) {
+    // A comparison or a power is a new value, without the type and the place of its left operand.
+    const auto replace_by = [&left](C_value result) {
+        left.set_external_type_bit_size(0);
+        left = std::move(result);
+    };
+    // clang-format off
+    switch (operation) {
+        case T_expression::E_operation_logical_and:      left = C_value(left && right); break;
+        case T_expression::E_operation_logical_or:       left = C_value(left || right); break;
+        case T_expression::E_operation_bit_and:          left &= right; break;
+        case T_expression::E_operation_bit_or:           left |= right; break;
+        case T_expression::E_operation_bit_xor:          left ^= right; break;
+        case T_expression::E_operation_bit_shift_left:   left <<= right; break;
+        case T_expression::E_operation_bit_shift_right:  left >>= right; break;
+        case T_expression::E_operation_equal:            replace_by(C_value(left == right)); break;
+        case T_expression::E_operation_not_equal:        replace_by(C_value(left != right)); break;
+        case T_expression::E_operation_less_or_equal:    replace_by(C_value(left <= right)); break;
+        case T_expression::E_operation_greater_or_equal: replace_by(C_value(left >= right)); break;
+        case T_expression::E_operation_less:             replace_by(C_value(left < right)); break;
+        case T_expression::E_operation_greater:          replace_by(C_value(left > right)); break;
+        case T_expression::E_operation_addition:         left += right; break;
+        case T_expression::E_operation_subtraction:      left -= right; break;
+        case T_expression::E_operation_pow:              replace_by(compute_power(left, right)); break;
+        case T_expression::E_operation_multiply:         left *= right; break;
+        case T_expression::E_operation_divide_float:     left.divide_as_float_assign(right); break;
+        case T_expression::E_operation_divide_c:         left /= right; break;
+        case T_expression::E_operation_modulo:           left %= right; break;
+        case T_expression::E_operation_none:
+        case T_expression::E_operation_condition:        break;
+    }
+    // clang-format on
+}
+
+}  // namespace
+
+C_value T_expression::compute(T_context& context, const T_data_names& names) const {
+    if (A_is_constant || A_type == E_type_value) {
+        return A_value;
+    }
+    spend_steps(1);
+    if (A_type == E_type_variable && A_operands.empty()) {
+        return get_variable(context.data, A_variable_or_function_name);
+    }
+
+    const C_nesting_temporary nesting(S_evaluation_nesting);
+    switch (A_type) {
+        case E_type_operation:
+            return compute_operation(context, names);
+        case E_type_variable:
+            return compute_variable_array(context, names);
+        case E_type_function_call:
+            return compute_function_call(context, names);
+        default:
+            M_FATAL("expression.type unknow = none");
+    }
+}
+
+C_value T_expression::compute_no_io(const T_type_definitions& type_definitions,
+                                    T_interpret_data& data) const {
+    T_frame_data no_frame;
+    T_context context{type_definitions, no_frame, data};
+    return compute(context, {});
+}
+
+C_value T_expression::compute_static(const T_type_definitions& type_definitions) const {
+    T_interpret_data no_data;
+    return compute_no_io(type_definitions, no_data);
+}
+
+C_value T_expression::compute_operation(T_context& context, const T_data_names& names) const {
+    C_value value = A_operands[0].compute(context, names);
+    if (A_operation == E_operation_condition) {
+        value.set_external_type_bit_size(0);
+        value = A_operands[value.get_bool() ? 1 : 2].compute(context, names);
+        return value;
+    }
+    const bool is_decided = (A_operation == E_operation_logical_and && !value.get_bool()) ||
+                            (A_operation == E_operation_logical_or && value.get_bool());
+    if (!is_decided) {
+        apply_operation(A_operation, value, A_operands[1].compute(context, names));
+    }
+    return value;
+}
+
+C_value T_expression::compute_variable_array(T_context& context, const T_data_names& names) const {
+    std::string name = A_variable_or_function_name;
+    spend_steps_on_bytes(name.size() * A_operands.size());
+    std::size_t brackets = name.size();
+    std::for_each(A_operands.rbegin(), A_operands.rend(), [&](const T_expression& index) {
+        const C_value idx_value = index.compute(context, names);
+        M_CHECK_EQ(idx_value.get_type(), C_value::E_type_integer);
+        brackets = name.rfind("[]", brackets);
+        name.insert(brackets + 1, get_string(idx_value.get_int()));
+    });
+    return get_variable(context.data, name);
+}
+
+C_value T_expression::compute_function_call(T_context& context, const T_data_names& names) const {
+    if (A_P_builtin == nullptr) {
+        return T_expression_compute_function(context, *A_P_function, A_operands, names, false);
+    }
+    spend_steps(K_steps_per_statement + std::ssize(A_operands));
+    std::vector<C_value> parameters;
+    parameters.reserve(A_operands.size());
+    for (const T_expression& operand : A_operands) {
+        parameters.push_back(operand.compute(context, names));
+    }
+    return A_P_builtin->compute(context, parameters);
+}
+
+void T_expression::set_expression_value(const C_value& value) {
+    if (A_input_text.empty()) {
+        A_input_text = value.as_string();
+    }
+    A_value = value;
+    A_type = E_type_value;
+    static const T_type_definitions K_no_definitions;
+    pre_compute_expression(K_no_definitions);
+}
+
+void T_expression::pre_compute_expression(const T_type_definitions& type_definitions) {
+    M_TRACE_ENTER("pre_compute_expression", *this);
+    if (!A_is_constant) {
+        T_frame_data no_frame;
+        T_interpret_data no_data;
+        T_context context{type_definitions, no_frame, no_data};
+        fold(context);
+        M_TRACE_LEAVE(*this);
+    }
+}
+
+void T_expression::fold(T_context& context) {
+    if (A_type == E_type_variable) {
+        return;
+    }
+    for (T_expression& operand : A_operands) {
+        operand.fold(context);
+    }
+    if (A_operation == E_operation_condition && A_operands[0].A_is_constant) {
+        A_operands[0].A_value.get_bool();  // a condition that can never be tested is refused now
+    }
+    if (!std::ranges::all_of(A_operands, &T_expression::A_is_constant)) {
+        return;
+    }
+
+    if (A_type == E_type_operation) {
+        A_value = fold_operation(context);
+    } else if (A_type == E_type_function_call && A_P_builtin == nullptr) {
+        T_expression_compute_function(context, *A_P_function, A_operands, {}, true);
+        return;
+    } else if (A_type == E_type_function_call) {
+        if (A_P_builtin->depends_on_message) {
+            return;
+        }
+        A_value = compute_function_call(context, {});
+    }
+    A_is_constant = true;
+}
+
+// Between constants "&&" and "||" do not end early, so they always give 0 or 1.
+C_value T_expression::fold_operation(T_context& context) const {
+    if (A_operation == E_operation_condition) {
+        return compute_operation(context, {});
+    }
+    C_value value = A_operands[0].A_value;
+    apply_operation(A_operation, value, A_operands[1].A_value);
+    return value;
+}
+
+}  // namespace morvane

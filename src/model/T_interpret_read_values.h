@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/C_reference_counter.h"
+#include "model/C_name_index.h"
+#include "model/T_attribute_value.h"
+
+namespace morvane {
+
+// Every field and variable of one message so far, in the order read and under its full dotted name:
+// first the "global." ones, then the "pinfo." ones, then the message's own.
+//
+// A name is looked up newest first. It finds a record of exactly that name, of that name under the
+// current path, or whose name ends with "." and that name; and it leads through a msg variable into the
+// store of another message, which whoever made that reference must keep alive.
+//
+// The pointers and references returned are valid until a record is added or removed. Every failure is
+// fatal; a name that is not found is none, unless the operation says so.
+class T_interpret_read_values : public C_reference_counter {
+public:
+    using T_named_values = std::vector<std::pair<std::string, const T_attribute_value*>>;
+
+    // These put the name under the current path, and return the index of the new record.
+    int add_read_variable(std::string_view name, const T_attribute_value& attribute_value);
+    int add_read_variable(std::string_view name, const C_value& value) {
+        return add_read_variable(name, T_attribute_value(value));
+    }
+    // Another name for a variable of this message, which must exist.
+    int add_ref_variable(std::string_view name, std::string_view referenced_name);
+    // The variable must exist.
+    void set_read_variable(std::string_view name, const C_value& value);
+    // From now on "this_msg" refers to this store.
+    void set_this_msg();
+    bool is_this_msg_used() const { return A_this_msg_attribute_value_used; }
+
+    void read_variable_group_begin(std::string_view name);
+    void read_variable_group_end();
+    void pinfo_variable_group_begin();
+    void pinfo_variable_group_end();
+
+    T_attribute_value* get_P_attribute_value_of_read_variable(std::string_view name) {
+        return find(name).P_attribute_value;
+    }
+    const C_value* get_P_value_of_read_variable(std::string_view name) {
+        const T_attribute_value* P_attribute_value = get_P_attribute_value_of_read_variable(name);
+        return P_attribute_value == nullptr ? nullptr : &P_attribute_value->get_value();
+    }
+    bool is_read_variable(std::string_view name) { return find(name).P_attribute_value != nullptr; }
+    // These three give an empty result for a name that is not found.
+    const T_attribute_value& get_attribute_value_of_read_variable(std::string_view name);
+    std::string get_str_of_read_variable(std::string_view name);           // the display text
+    std::string get_string_value_of_read_variable(std::string_view name);  // the value's own text
+    // False, with `value` left alone, unless the variable exists and is an integer.
+    bool get_integer_value_of_read_variable(std::string_view name, std::int64_t& value);
+    bool get_value_of_read_variable(std::string_view name, C_value& value);
+    // Appends, oldest first, every record whose name starts like the pattern, which ends with "*".
+    void get_multiple_P_attribute_value_of_read_variable(std::string_view pattern,
+                                                         T_named_values& values) const;
+
+    int get_last_read_variable_idx() const { return size() - 1; }
+    // The later records move down by one. A record that is referred to cannot be removed.
+    void sup_read_variable(int idx);
+    // From the last index to the first.
+    void sup_read_variables(std::span<const int> idxs);
+    void sup_all_read_variables_after(int idx);
+    void reset();
+
+    // Copies the first run of records that match the pattern over [idx_begin, idx_end), or appends it
+    // when `idx_end` is negative.
+    void copy_multiple_values(const T_interpret_read_values& source, std::string_view pattern, int idx_begin,
+                              int idx_end);
+    // The first call gives this store its global records; a later one refreshes them.
+    void copy_global_values(const T_interpret_read_values& source);
+    // Appends a copy of a variable, which must exist, and of all that is under it.
+    void duplicate_multiple_values(std::string_view source_name, std::string_view destination_name);
+    // Leaves what later messages can need: the global records, or all when "this_msg" was used.
+    void msg_is_ended();
+    void reset_position_offset_sizes();
+
+private:
+    enum E_kind : std::int16_t { E_kind_value = 0, E_kind_reference = 2, E_kind_msg = 3 };
+
+    struct T_read_variable {
+        T_read_variable(std::size_t offset, std::size_t size, const T_attribute_value& value);
+
+        std::uint32_t name_offset;  // in A_names
+        std::uint32_t name_size;
+        int ref_counter = 0;  // reference records that point here
+        E_kind kind;          // the value of a reference is the index of its target
+        T_attribute_value attribute_value;
+    };
+
+    struct T_found {
+        T_attribute_value* P_attribute_value = nullptr;
+        int idx = -1;  // -1 also for "this_msg" and for a variable of another message
+    };
+
+    // Where a name is looked for. In a prefixed range only the exact name counts.
+    struct T_scope {
+        int idx_begin;
+        int idx_end;
+        bool is_prefixed;
+    };
+
+    // A variable and all that is under it.
+    struct T_run {
+        const T_interpret_read_values* P_store = nullptr;
+        int idx_first = -1;
+        int idx_last = -1;
+        std::size_t prefix_size = 0;  // the characters of their names that stand for the variable's
+    };
+
+    int size() const { return static_cast<int>(A_read_variables.size()); }
+    std::string_view get_name(int idx) const {
+        return {A_names.data() + A_read_variables[idx].name_offset, A_read_variables[idx].name_size};
+    }
+    T_read_variable& append(std::string_view path, std::string_view name, const T_attribute_value& value);
+    void append_copy(std::string_view name, const T_read_variable& source);
+    void overwrite(int idx, std::string_view name, const T_read_variable& source);
+    void truncate(int nb_of_records);
+
+    T_found find(std::string_view name, bool is_first_store = true);
+    T_scope get_scope(std::string_view name) const;
+    bool is_named(int idx, std::string_view name, bool is_prefixed) const;
+    int search_read_variable(std::string_view name, const T_scope& scope);
+    int search_index(std::string_view name, const T_scope& scope);
+    T_run search_read_variable_range(std::string_view name, bool is_first_store = true) const;
+
+    // A way on from a msg variable whose name begins the name looked up.
+    struct T_hop {
+        T_interpret_read_values* P_store = nullptr;  // null when there is no way on
+        std::string_view rest;
+        bool is_final = false;  // otherwise the search goes on here when the rest is not found there
+    };
+    T_hop get_hop(int msg_idx, std::string_view name, std::string_view full_name, bool is_first_store) const;
+
+    std::vector<T_read_variable> A_read_variables;  // oldest first
+    std::string A_names;                            // their names, end to end and in the same order
+    std::vector<int> A_msg_idxs;                    // the records of kind msg, ascending
+    // Entry k indexes the records by the last k + 1 components of their names. It is brought up to date
+    // only by a lookup that has to go far back.
+    std::vector<C_name_index> A_indexes;
+
+    // A range exists when its end is not below its begin.
+    int A_msg_global_idx_begin = 0;
+    int A_msg_global_idx_end = -1;
+    int A_msg_pinfo_idx_begin = 0;
+    int A_msg_pinfo_idx_end = -1;
+    int A_msg_idx_begin = 0;
+    std::string A_current_path;
+    T_attribute_value A_this_msg_attribute_value{C_value(C_value::E_type_msg)};
+    bool A_this_msg_attribute_value_used = false;
+};
+
+}  // namespace morvane

@@ -1,8 +1,224 @@
 #include "interpreter/basic_type_readers.h"
 
-namespace morvane {
+#include <array>
+#include <bit>
+#include <cstring>
+#include <ostream>
+#include <utility>
+#include <vector>
 
-T_field_handler get_basic_type_reader(std::string_view /*type_word*/, bool /*enum_form*/) {
+#include "common/get_string.h"
+#include "common/trace.h"
+#include "interpreter/C_byte_interpret_builder.h"
+#include "interpreter/basic_value_reads.h"
+#include "interpreter/value_post_processing.h"
+#include "model/T_basic_type.h"
+
+namespace morvane {
+namespace {
+
+// The names that have a numeric reader; the position of a name is that of its constants in the table.
+std::vector<std::string> make_numeric_type_names() {
+    std::vector<std::string> names{"uint1"};
+    for (int size = 2; size <= 32; ++size) {
+        names.push_back("int" + get_string(size));
+        names.push_back("uint" + get_string(size));
+    }
+    for (const char* name : {"int40", "uint40", "int48", "uint48", "int64", "uint64", "float32", "float64",
+                             "char", "schar", "uchar"}) {
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+constexpr std::size_t K_nb_of_numeric_types = 74;
+
+const std::vector<std::string> S_numeric_type_names = make_numeric_type_names();
+
+const std::array<const T_basic_type*, K_nb_of_numeric_types> S_numeric_types = [] {
+    std::array<const T_basic_type*, K_nb_of_numeric_types> types{};
+    M_CHECK_EQ(S_numeric_type_names.size(), K_nb_of_numeric_types);
+    for (std::size_t idx = 0; idx < K_nb_of_numeric_types; ++idx) {
+        types[idx] = get_P_basic_type(S_numeric_type_names[idx]);
+        M_CHECK_NE(types[idx], nullptr);
+    }
+    return types;
+}();
+
+// Where the value comes from, and how much of the data the builder is told it covers.
+struct T_read_value {
+    C_value value;
+    T_frame_data end;  // just after the value
+    std::int32_t bit_size = 0;
+};
+
+C_value make_value_from_storage(const T_basic_type& type, std::uint64_t storage) {
+    if (type.kind == T_basic_type::E_kind_float) {
+        if (type.bit_size == 32) {
+            return C_value(std::bit_cast<float>(static_cast<std::uint32_t>(storage)));
+        }
+        return C_value(std::bit_cast<double>(storage));
+    }
+    if (type.storage.bit_size == 64 && !type.storage.is_signed) {
+        C_value value(storage);
+        value.set_shown_unsigned(true);
+        return value;
+    }
+    return C_value(type.narrow(storage));
+}
+
+// A var value stays as computed: it only has to survive the conversion to the storage.
+void check_storage_range(const T_basic_type& type, const C_value& value) {
+    if (type.kind == T_basic_type::E_kind_float) {
+        return;
+    }
+    const std::int64_t computed = value.get_int();
+    const std::int64_t converted = type.narrow(static_cast<std::uint64_t>(computed));
+    if (converted != computed) {
+        M_FATAL("Overflow : " << computed << " gives " << converted);
+    }
+}
+
+// A computed value is shown over the packet position it carries, if any.
+void place_computed_value(T_read_value& read) {
+    if (read.value.has_bit_position()) {
+        read.bit_size = read.value.get_bit_position_size();
+        if (read.end.A_initial_sizeof_bits != 0) {
+            read.end.set_bit_offset_from_position(std::int64_t{read.value.get_bit_position_offset()} +
+                                                  read.value.get_bit_position_size());
+        }
+    }
+}
+
+// The value of a var field, of zero mode, or of the data, in that order.
+T_read_value get_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
+                       const T_data_names& names) {
+    T_read_value read{C_value(), context.frame};
+    read.value.set_external_type_bit_size(type.external_type_bit_size);
+    if (field.is_var) {
+        const C_value computed = field.value_expression.compute(context, names);
+        check_storage_range(type, computed);
+        read.value = computed;
+        place_computed_value(read);
+    } else if (context.data.zero_mode) {
+        read.value = type.kind == T_basic_type::E_kind_float ? C_value(0.0) : C_value(std::int64_t{0});
+    } else {
+        const std::int32_t start = context.frame.get_position();
+        const std::uint64_t storage = read_decode_data(context, field, names, type, type.name[0] == 'i');
+        read.value = make_value_from_storage(type, storage);
+        read.value.set_bit_position(start, context.frame.get_position() - start);
+        read.end = context.frame;
+        read.bit_size = type.bit_size;
+    }
+    return read;
+}
+
+// Stores the value, and shows it when the output level asks for it.
+void store_and_output(T_context& context, const T_field_type_name& field, const T_data_names& names,
+                      const T_read_value& read, T_attribute_value& attribute, bool ok,
+                      std::string_view type_name) {
+    T_interpret_data& data = context.data;
+    data.add_read_variable(names.simple, attribute);
+    if (!data.must_output()) {
+        return;
+    }
+    const std::string text = attribute.as_display_string();
+    M_WRITE_LINE(context.os_out, names.full << " "
+                                            << "= " << text);
+    T_frame_data end = read.end;
+    const T_context at_end{context.type_definitions, end, data, context.os_out, context.os_err};
+    output_value(at_end, field, names,
+                 {attribute, text, type_name, read.bit_size, data.is_little_endian(), !ok});
+}
+
+bool read_basic_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
+                      const T_data_names& names) {
+    M_TRACE_ENTER(type.reader_name.c_str(), (field.is_var ? "var " : "")
+                                                << "data_type=" << field.type << " data_name=" << names.full);
+    const T_read_value read = get_value(type, context, field, names);
+    T_attribute_value attribute;
+    const bool ok = check_value(context.type_definitions, context.data, read.value, field, attribute);
+    store_and_output(context, field, names, read, attribute, ok, type.name);
+    return true;
+}
+
+// An enum field is traced by its enum, and the bit size of a value it did not read is negative.
+bool read_enum_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
+                     const T_data_names& names) {
+    const T_enum_definition& enum_definition = *field.P_enum_definition;
+    T_read_value read = get_value(type, context, field, names);
+    if (field.is_var || context.data.zero_mode) {
+        read.bit_size = read.value.has_bit_position() ? -read.value.get_bit_position_size() : -1;
+    }
+    T_attribute_value attribute;
+    const bool ok = check_enum_value(context.type_definitions, context.data, read.value,
+                                     enum_definition.name_vals, field, attribute);
+    store_and_output(context, field, names, read, attribute, ok, enum_definition.representation_type);
+    return true;
+}
+
+template <std::size_t K_idx>
+bool frame_to_any_numeric(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    return read_basic_value(*S_numeric_types[K_idx], context, field, names);
+}
+
+template <std::size_t K_idx>
+bool frame_to_enum_numeric(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    return read_enum_value(*S_numeric_types[K_idx], context, field, names);
+}
+
+template <std::size_t... K_idxs>
+constexpr std::array<std::pair<T_field_handler, T_field_handler>, sizeof...(K_idxs)> make_numeric_readers(
+    std::index_sequence<K_idxs...>) {
+    return {{{frame_to_any_numeric<K_idxs>, frame_to_enum_numeric<K_idxs>}...}};
+}
+
+constexpr auto K_numeric_readers = make_numeric_readers(std::make_index_sequence<K_nb_of_numeric_types>());
+
+// A reference to the variables of a message, and nothing read.
+bool frame_to_any_msg(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    M_TRACE_ENTER("frame_to_any_msg", (field.is_var ? "var " : "")
+                                          << "data_type=" << field.type << " data_name=" << names.full);
+    M_CHECK(field.is_var);
+    T_read_value read{C_value(), context.frame};
+    read.value = field.value_expression.compute(context, names);
+    if (read.value.get_type() != C_value::E_type_msg) {
+        M_FATAL("Expecting msg and expression gives " << read.value.get_type());
+    }
+    place_computed_value(read);
+    T_attribute_value attribute;
+    const bool ok = check_value(context.type_definitions, context.data, read.value, field, attribute);
+    store_and_output(context, field, names, read, attribute, ok, field.type);
+    return true;
+}
+
+// A byte that is skipped: nothing is kept and nothing is shown.
+bool frame_to_any_spare(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    M_TRACE_ENTER("frame_to_any_spare", (field.is_var ? "var " : "")
+                                            << "data_type=" << field.type << " data_name=" << names.full);
+    static const T_basic_type& K_spare = *get_P_basic_type("spare");
+    if (field.is_var) {
+        check_storage_range(K_spare, field.value_expression.compute(context, names));
+    } else if (!context.data.zero_mode) {
+        read_decode_data(context, field, names, K_spare, false);
+    }
+    return true;
+}
+
+}  // namespace
+
+T_field_handler get_basic_type_reader(std::string_view type_word, bool enum_form) {
+    if (type_word == "msg" || type_word == "spare") {
+        return enum_form ? nullptr : type_word == "msg" ? frame_to_any_msg : frame_to_any_spare;
+    }
+    for (std::size_t idx = 0; idx < K_nb_of_numeric_types; ++idx) {
+        if (S_numeric_type_names[idx] == type_word) {
+            if (enum_form && S_numeric_types[idx]->kind != T_basic_type::E_kind_integer) {
+                return nullptr;
+            }
+            return enum_form ? K_numeric_readers[idx].second : K_numeric_readers[idx].first;
+        }
+    }
     return nullptr;
 }
 

@@ -1,9 +1,94 @@
 #include "interpreter/commands.h"
 
-namespace morvane {
+#include <algorithm>
 
-T_field_handler get_command_handler(std::string_view) {
-    return nullptr;
+#include "interpreter/C_byte_interpret_builder.h"
+#include "interpreter/command_handlers.h"
+#include "language/byte_interpret_compute_expression.h"
+
+namespace morvane {
+namespace {
+
+struct T_command {
+    std::string_view word;
+    T_field_handler handler;
+};
+
+constexpr T_command K_commands[] = {
+    {"set", frame_to_any_set},
+    {"padding_bits", frame_to_any_padding_bits},
+    {"debug_print", frame_to_any_print<E_print_kind_debug_print>},
+    {"print", frame_to_any_print<E_print_kind_print>},
+    {"chat", frame_to_any_cmd},
+    {"note", frame_to_any_cmd},
+    {"warning", frame_to_any_cmd},
+    {"error", frame_to_any_cmd},
+    {"fatal", frame_to_any_fatal},
+    {"output", frame_to_any_output},
+    {"byte_order", frame_to_any_byte_order},
+    {"decoder", frame_to_any_decoder},
+    {"save_position", frame_to_any_save_position},
+    {"goto_position", frame_to_any_move_position<E_move_goto_position>},
+    {"move_position_bytes", frame_to_any_move_position<E_move_position_bytes>},
+    {"move_position_bits", frame_to_any_move_position<E_move_position_bits>},
+    {"check_eof_distance_bytes", frame_to_any_check_eof_distance<8>},
+    {"check_eof_distance_bits", frame_to_any_check_eof_distance<1>},
+    {"chrono", frame_to_any_chrono},
+};
+
+std::string get_data_name(const T_data_names& names) {
+    return names.full.str();
+}
+
+}  // namespace
+
+T_field_handler get_command_handler(std::string_view type_word) {
+    const T_command* P_found = std::ranges::find(K_commands, type_word, &T_command::word);
+    return P_found == std::end(K_commands) ? nullptr : P_found->handler;
+}
+
+bool report_command_error(T_context& context, const T_field_type_name& field, const T_data_names& names,
+                          std::string_view os_err_line, std::string_view builder_text) {
+    M_WRITE_LINE(context.os_err, os_err_line);
+    output_error(context, field, names, builder_text);
+    return false;
+}
+
+bool frame_to_any_set(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    const C_value value = field.value_expression.compute(context, names);
+    if (field.name.find(']') == std::string::npos) {
+        context.data.set_read_variable(field.name, value);
+    } else {
+        context.data.set_read_variable(
+            compute_expressions_in_array(context, field.name, names, field.kept_indexed_name), value);
+    }
+    return true;
+}
+
+bool frame_to_any_output(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    if (field.name == "--") {
+        --context.data.A_output_level;
+    } else if (field.name == "++") {
+        ++context.data.A_output_level;
+    } else {
+        return report_command_error(context, field, names, "Error output  " + get_data_name(names),
+                                    "Error unknow output value " + field.name);
+    }
+    return true;
+}
+
+bool frame_to_any_byte_order(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    if (!context.data.try_set_byte_order(field.name)) {
+        return report_command_error(context, field, names, "Error " + field.type + ' ' + get_data_name(names),
+                                    "Error unknow byte_order " + field.name);
+    }
+    return true;
+}
+
+// Nothing is checked here: an unknown decoder fails when it is first used.
+bool frame_to_any_decoder(T_context& context, const T_field_type_name& field, const T_data_names&) {
+    context.data.assign_decoder(field.name);
+    return true;
 }
 
 }  // namespace morvane

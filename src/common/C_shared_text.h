@@ -7,16 +7,27 @@
 
 namespace morvane {
 
-// A text that never changes, so that its copies share the characters. The empty text allocates nothing.
+// A text that never changes. A short one is held in place, so that making or copying it allocates
+// nothing; the copies of a longer one share its characters.
 class C_shared_text {
 public:
     C_shared_text() = default;
-    explicit C_shared_text(std::string text)
-        : RCP_characters(text.empty() ? nullptr : new T_characters(std::move(text))) {}
+    explicit C_shared_text(std::string text) {
+        if (text.size() <= K_max_short_size) {
+            A_short = std::move(text);
+        } else {
+            RCP_characters = C_reference_counter_ptr<T_characters>(new T_characters(std::move(text)));
+        }
+    }
 
-    bool empty() const { return !RCP_characters; }
-    // Valid as long as one copy of this text lives.
-    const std::string& str() const { return empty() ? K_empty : RCP_characters->text; }
+    bool empty() const { return !RCP_characters && A_short.empty(); }
+    // Cheap: false for equal long texts that are not copies of one another.
+    bool is_known_same_as(const C_shared_text& rhs) const {
+        return RCP_characters ? RCP_characters.get() == rhs.RCP_characters.get()
+                              : !rhs.RCP_characters && A_short == rhs.A_short;
+    }
+    // Valid as long as this object lives unchanged.
+    const std::string& str() const { return RCP_characters ? RCP_characters->text : A_short; }
 
 private:
     struct T_characters final : C_reference_counter {
@@ -24,7 +35,10 @@ private:
         const std::string text;
     };
 
-    inline static const std::string K_empty;
+    // What the standard text keeps in its own bytes.
+    static constexpr std::size_t K_max_short_size = std::string().capacity();
+
+    std::string A_short;
     C_reference_counter_ptr<T_characters> RCP_characters;
 };
 

@@ -67,7 +67,9 @@ void C_value::merge_bit_position(const C_value& source) {
 }
 
 int C_value::get_external_type_bit_size() const {
-    return std::abs(A_external_type_bit_size);
+    // A name such as "int-2147483648" must not overflow here.
+    return static_cast<int>(
+        std::min<std::int64_t>(std::abs(std::int64_t{A_external_type_bit_size}), INT_MAX));
 }
 
 void C_value::set_external_type(std::string_view type_name) {

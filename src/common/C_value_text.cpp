@@ -66,8 +66,9 @@ void C_value::append_text_to(std::string& text) const {
 }
 
 bool C_value::is_known_to_read_like(const C_value& rhs) const {
-    return A_text_form == rhs.A_text_form && A_integer == rhs.A_integer && &A_str.str() == &rhs.A_str.str() &&
-           A_is_shown_unsigned == rhs.A_is_shown_unsigned && A_text_form != E_text_float;
+    return A_text_form == rhs.A_text_form && A_integer == rhs.A_integer &&
+           A_str.is_known_same_as(rhs.A_str) && A_is_shown_unsigned == rhs.A_is_shown_unsigned &&
+           A_text_form != E_text_float;
 }
 
 void C_value::format(std::string_view display) {

@@ -29,7 +29,9 @@ void consume(std::istream& is) {
 
 void skip_comment(std::istream& is) {
     is.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    build_types_context_new_line(is);
+    if (!is.eof()) {
+        build_types_context_new_line(is);
+    }
 }
 
 bool is_word_char(char ch) {

@@ -45,10 +45,12 @@ void append_printed(std::string& text, const T_conversion& conversion, const cha
     }
     format.append("*.*").append(modifier) += conversion.letter;
 
-    // A double has at most 309 digits before its point.
+    // A double has at most 309 digits before its point, so nothing is ever cut here; the clamp only
+    // keeps a mistake in that reckoning from reading past the buffer.
     char printed[K_max_conversion_width + 400];
-    const int size = std::snprintf(printed, sizeof printed, format.c_str(), conversion.width,
-                                   conversion.precision, number);
+    const int size = std::clamp(std::snprintf(printed, sizeof printed, format.c_str(), conversion.width,
+                                              conversion.precision, number),
+                                0, static_cast<int>(sizeof printed) - 1);
     spend_steps(K_steps_per_printed_number + size);
     text.append(printed, size);
 }

@@ -2,28 +2,13 @@
 
 #include <iomanip>
 #include <iostream>
-#include <optional>
 #include <utility>
-
-#include "common/T_time_stamp.h"
 
 namespace morvane {
 namespace {
 
 std::ostream* S_trace_stream = &std::cout;
-std::optional<T_time_stamp> S_trace_previous_time;
-
-void write_time_columns(std::ostream& os) {
-    const T_time_stamp now = T_time_stamp::now();
-    const std::int32_t elapsed = now - S_trace_previous_time.value_or(now);
-    os << now << ' ';
-    if (elapsed > 1) {
-        os << std::setw(4) << elapsed << ' ';
-    } else {
-        os << "     ";
-    }
-    S_trace_previous_time = now;
-}
+C_trace_time_columns S_trace_time_columns;
 
 }  // namespace
 
@@ -35,16 +20,27 @@ std::ostream& set_trace_stream(std::ostream& os) {
     return *std::exchange(S_trace_stream, &os);
 }
 
+void C_trace_time_columns::write(std::ostream& os, T_time_stamp now) {
+    const std::int32_t elapsed = now - A_previous_time.value_or(now);
+    os << now << ' ';
+    if (elapsed > 1) {
+        os << std::setw(4) << elapsed << ' ';
+    } else {
+        os << "     ";
+    }
+    A_previous_time = now;
+}
+
 void write_trace_prefix(std::ostream& os, char kind, const char* word) {
     os << kind << ' ';
     if (S_trace_level == 1) {
-        write_time_columns(os);
+        S_trace_time_columns.write(os, T_time_stamp::now());
     }
     os << word << ' ';
 }
 
 void C_trace_scope::write_leave(const char* name) {
-    M_TRACE_IF(is_tracing(), ' ', "Leave", name);
+    write_trace_line(' ', "Leave", [name](std::ostream& os) { os << name; });
 }
 
 }  // namespace morvane

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
+
+#include "common/T_time_stamp.h"
 
 namespace morvane {
 
@@ -24,8 +27,18 @@ std::ostream& set_trace_stream(std::ostream& os);
 // The word of a line that neither enters nor leaves a function.
 constexpr const char* K_trace_no_word = "     ";
 
-// Kinds: ' ' ordinary, 'i' information, 'W' warning, 'E' error, 'F' fatal.
+// Kinds: ' ' ordinary, 'i' information, 'W' warning, 'E' error, 'F' fatal. At level 1 the kind is
+// followed by the time and the milliseconds since the previous time-stamped line.
 void write_trace_prefix(std::ostream& os, char kind, const char* word);
+
+// The time columns of a level 1 line: seconds with milliseconds, then the delta when it is above 1 ms.
+class C_trace_time_columns {
+public:
+    void write(std::ostream& os, T_time_stamp now);
+
+private:
+    std::optional<T_time_stamp> A_previous_time;
+};
 
 // Out of line, so that a traced function holds nothing of its trace but the test of the level.
 template <class T_writer>
@@ -36,14 +49,15 @@ template <class T_writer>
     os << std::endl;
 }
 
-// Writes the "Leave" line of a function that was entered with tracing on, however it ends.
+// Writes the "Leave" line of a function however it ends, when tracing is on at that moment. Two words
+// on the stack; at level 0 it costs the test of the level.
 class C_trace_scope {
 public:
-    explicit C_trace_scope(const char* name) : A_name(name), armed(is_tracing()) {}
+    explicit C_trace_scope(const char* name) : A_name(name) {}
     C_trace_scope(const C_trace_scope&) = delete;
     C_trace_scope& operator=(const C_trace_scope&) = delete;
     ~C_trace_scope() {
-        if (armed) [[unlikely]] {
+        if (armed && is_tracing()) [[unlikely]] {
             write_leave(A_name);
         }
     }
@@ -56,7 +70,7 @@ private:
     [[gnu::cold]] static void write_leave(const char* name);
 
     const char* A_name;
-    bool armed;
+    bool armed = true;
 };
 
 // Puts the trace level back at the end of a scope, if it was changed through this object.
@@ -103,9 +117,9 @@ private:
 // The "Enter" line now and the "Leave" line at the end of the enclosing block.
 #define M_TRACE_ENTER(name, text)               \
     ::morvane::C_trace_scope trace_scope(name); \
-    M_TRACE_IF(trace_scope.is_armed(), ' ', "Enter", (name) << ' ' << text)
+    M_TRACE_IF(::morvane::is_tracing(), ' ', "Enter", (name) << ' ' << text)
 
 // A "Leave" line with results, in place of the plain one of M_TRACE_ENTER.
-#define M_TRACE_LEAVE(text)                                                                   \
-    (M_TRACE_IF(trace_scope.is_armed(), ' ', "Leave", trace_scope.get_name() << ' ' << text), \
+#define M_TRACE_LEAVE(text)                                                                    \
+    (M_TRACE_IF(::morvane::is_tracing(), ' ', "Leave", trace_scope.get_name() << ' ' << text), \
      trace_scope.disarm())

@@ -24,6 +24,7 @@ void T_frame_data::read_n_bits(std::int32_t n_bits, void* P_n_bytes_read_void, s
     M_CHECK_GE(n_bits, 1);
     M_CHECK_NE(P_n_bytes_read_void, nullptr);
     M_CHECK_GE(n_bytes_read, 1);
+    M_CHECK_RELATION("n_bytes_read * 8", std::int64_t{n_bytes_read} * 8, >=, "<", "n_bits", n_bits);
     M_CHECK_GE(A_remaining_bits, n_bits);
     auto* P_out = static_cast<std::uint8_t*>(P_n_bytes_read_void);
     if (n_bits % 8 != 0) {

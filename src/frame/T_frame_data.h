@@ -19,12 +19,15 @@ struct T_frame_data : T_frame_cursor<const std::uint8_t> {
     std::uint8_t read_1_byte();
     // 1 to 7 bits, right-aligned.
     std::uint8_t read_less_1_byte(std::int16_t n_bits);
-    // The bits right-aligned over as many bytes as they need, which the buffer must hold.
+    // The bits right-aligned over as many bytes as they need; `n_bytes_read` is the size of the buffer,
+    // and one too small for the bits is fatal.
     void read_n_bits(std::int32_t n_bits, void* P_n_bytes_read_void, std::int32_t n_bytes_read);
     void read_n_bytes(std::int32_t n_bytes, void* P_n_bytes_read_void);
 
     // 1 to 64 bits as a big-endian number.
     std::uint64_t read_number(int n_bits) {
+        M_CHECK_GE(n_bits, 1);
+        M_CHECK_LE(n_bits, 64);
         M_CHECK_GE(A_remaining_bits, n_bits);
         const std::uint8_t* P_byte = A_P_bytes;
         const int in_first_byte = 8 - get_bit_in_byte();

@@ -40,8 +40,7 @@ int T_interpret_read_values::add_read_variable(std::string_view name,
     return size() - 1;
 }
 
-int T_interpret_read_values::add_ref_variable(std::string_view name, std::string_view referenced_name) {
-    M_TRACE_ENTER("add_ref_variable", A_current_path << ' ' << name << " -> " << referenced_name);
+int T_interpret_read_values::get_ref_target_idx(std::string_view referenced_name) {
     const T_found target = find(referenced_name);
     if (target.P_attribute_value == nullptr) {
         M_FATAL("in_out parameter on an unknow variable/field (" << referenced_name << ")");
@@ -49,9 +48,15 @@ int T_interpret_read_values::add_ref_variable(std::string_view name, std::string
     if (target.idx < 0) {
         M_FATAL("in_out parameter on variable/field of another msg (" << referenced_name << ")");
     }
-    const int idx = add_read_variable(name, C_value(target.idx));
+    return target.idx;
+}
+
+int T_interpret_read_values::add_ref_variable(std::string_view name, std::string_view referenced_name,
+                                              int target_idx) {
+    M_TRACE_ENTER("add_ref_variable", A_current_path << ' ' << name << " -> " << referenced_name);
+    const int idx = add_read_variable(name, C_value(target_idx));
     A_read_variables[idx].kind = E_kind_reference;
-    ++A_read_variables[target.idx].ref_counter;
+    ++A_read_variables[target_idx].ref_counter;
     return idx;
 }
 

@@ -32,7 +32,12 @@ public:
         return add_read_variable(name, T_attribute_value(value));
     }
     // Another name for a variable of this message, which must exist.
-    int add_ref_variable(std::string_view name, std::string_view referenced_name);
+    int add_ref_variable(std::string_view name, std::string_view referenced_name) {
+        return add_ref_variable(name, referenced_name, get_ref_target_idx(referenced_name));
+    }
+    // The same in two steps, so that the targets of several references are found before any is added.
+    int get_ref_target_idx(std::string_view referenced_name);
+    int add_ref_variable(std::string_view name, std::string_view referenced_name, int target_idx);
     // The variable must exist.
     void set_read_variable(std::string_view name, const C_value& value);
     // From now on "this_msg" refers to this store.

@@ -1,0 +1,276 @@
+// A field as a statement: its array elements, their names and groups, and the dispatch of each.
+#include "interpreter/fields.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/C_temporary.h"
+#include "common/byte_interpret_common_fatal.h"
+#include "common/trace.h"
+#include "interpreter/C_byte_interpret_builder.h"
+#include "interpreter/byte_interpret.h"
+#include "interpreter/commands.h"
+#include "interpreter/control_flow.h"
+#include "language/byte_interpret_compute_expression.h"
+#include "model/T_interpret_data.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr std::int32_t K_unbounded = std::numeric_limits<std::int32_t>::max();
+
+struct T_dimension {
+    std::int32_t size;
+    std::int32_t counter = 0;
+};
+
+// The elements of a field, in the order the first dimension varies fastest.
+struct T_array {
+    std::vector<T_dimension> dimensions;
+    std::int32_t nb_of_elements = 1;
+    std::int32_t stride = 1;  // of the elements between two stop tests of an unbounded array
+    bool is_unbounded = false;
+    bool is_at_least_one = false;
+
+    void advance() {
+        for (T_dimension& dimension : dimensions) {
+            if (++dimension.counter < dimension.size) {
+                return;
+            }
+            dimension.counter = 0;
+        }
+    }
+    void append_indexes(std::string& name) const {
+        for (const T_dimension& dimension : dimensions) {
+            name = get_array_element_name(std::move(name), dimension.counter);
+        }
+    }
+};
+
+bool fail_on_size(T_context& context, const T_field_type_name& field, const T_data_names& names,
+                  const T_array_dimension& dimension) {
+    const std::string& text = dimension.size_expression.get_input_text();
+    context.os_err << "Error array size= " << text << " data= " << names.full << '\n';
+    output_error(context, field, names, "Error array size= " + text + " for " + std::string(names.simple));
+    return false;
+}
+
+// False, having said why, for a size that is no natural number or elements too many to count.
+bool compute_array(T_context& context, const T_field_type_name& field, const T_data_names& names,
+                   T_array& array) {
+    const std::size_t nb_of_dimensions = field.array_dimensions.size();
+    array.dimensions.reserve(nb_of_dimensions);
+    for (std::size_t idx = 0; idx < nb_of_dimensions; ++idx) {
+        const T_array_dimension& dimension = field.array_dimensions[idx];
+        std::int32_t size = K_unbounded;
+        if (dimension.kind != T_array_dimension::E_kind_size) {
+            if (idx + 1 != nb_of_dimensions) {
+                M_FATAL("[*] or [+] are only accepted on the last array level");
+            }
+            array.is_unbounded = true;
+            array.is_at_least_one = dimension.kind == T_array_dimension::E_kind_at_least_one;
+            array.stride = array.nb_of_elements;
+            array.nb_of_elements = K_unbounded;
+        } else {
+            const C_value value = dimension.size_expression.compute(context, names);
+            if (value.get_type() != C_value::E_type_integer || value.get_int() < 0) {
+                return fail_on_size(context, field, names, dimension);
+            }
+            // The product stays below the mark of an unbounded array.
+            if (value.get_int() != 0 && array.nb_of_elements > (K_unbounded - 1) / value.get_int()) {
+                return fail_on_size(context, field, names, dimension);
+            }
+            size = static_cast<std::int32_t>(value.get_int());
+            array.nb_of_elements *= size;
+        }
+        array.dimensions.push_back({size});
+        M_TRACE('[' << idx << "]  array_size=" << size << "  number_of_elements=" << array.nb_of_elements);
+        if (size == 0) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool must_stop(const T_context& context, const T_field_type_name& field, const T_array& array,
+               std::int32_t element, std::int64_t remaining_bits) {
+    const T_interpret_data& data = context.data;
+    return remaining_bits - context.type_definitions.trailer_sizeof_bits < 1 && !field.is_var &&
+           (!data.has_decoder() || data.A_decoder_running) && element % array.stride == 0 &&
+           (!array.is_at_least_one || element > 0);
+}
+
+bool dispatch_element(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    if (field.P_sub_struct) {
+        return frame_to_struct_inline(context, *field.P_sub_struct, names);
+    }
+    if (field.P_bitfield_inline) {
+        return frame_to_bitfield_inline(context, *field.P_bitfield_inline, names);
+    }
+    if (field.P_switch_inline) {
+        return frame_to_switch(context, *field.P_switch_inline, field, names);
+    }
+    return frame_to_any(context, field, names);
+}
+
+// One element, in its groups. The groups are closed also when a jump leaves it.
+void frame_to_element(T_context& context, const T_field_type_name& field, const T_data_names& field_names,
+                      const T_data_names& element_names) {
+    T_interpret_data& data = context.data;
+    const std::int32_t remaining_bits = context.frame.A_remaining_bits;
+    bool has_output_group = false;
+    if (field.opens_group) {
+        data.read_variable_group_begin(element_names.simple);
+        has_output_group = data.must_output();
+        if (has_output_group) {
+            output_group_begin(context, field, element_names);
+        }
+    }
+    if (!dispatch_element(context, field, element_names)) {
+        context.os_err << "Error field data= " << field_names.full << '\n';
+    }
+    if (field.opens_group) {
+        data.read_variable_group_end();
+        // Exactly when it began, whatever an output command did to the level meanwhile.
+        if (has_output_group) {
+            output_group_end(context, field, element_names, remaining_bits - context.frame.A_remaining_bits);
+        }
+    }
+}
+
+}  // namespace
+
+bool frame_to_field_other(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    M_TRACE_ENTER("frame_to_field_other", "data_name=" << names.full);
+    M_TRACE("type=" << field.type << "  name=" << field.name);
+    if (!field.is_an_array()) [[likely]] {
+        frame_to_element(context, field, names, {names.full.with_element(field.name), field.name});
+        return true;
+    }
+    T_array array;
+    if (!compute_array(context, field, names, array)) {
+        return false;
+    }
+    std::string simple_name;
+    for (std::int32_t element = 0; element < array.nb_of_elements; ++element) {
+        if (array.is_unbounded && must_stop(context, field, array, element, context.frame.A_remaining_bits)) {
+            break;
+        }
+        count_iteration(context.data);
+        simple_name = field.name;
+        array.append_indexes(simple_name);
+        frame_to_element(context, field, names, {names.full.with_element(simple_name), simple_name});
+        if (context.jump) [[unlikely]] {
+            break;
+        }
+        array.advance();
+    }
+    return true;
+}
+
+bool frame_to_any_struct(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    const C_nesting_temporary nesting(S_type_nesting);
+    bool is_ok = true;
+    if (!field.is_var) {
+        is_ok = frame_to_struct(context, *field.P_struct_definition, names);
+    } else if (field.value_expression.get_input_text() == "zero") {
+        const C_temporary<bool> zero_mode(S_zero_mode, true);
+        is_ok = frame_to_struct(context, *field.P_struct_definition, names);
+    } else {
+        const C_value source = field.value_expression.compute(context, names);
+        context.data.duplicate_multiple_values(source.get_str(), "");
+        return true;
+    }
+    if (!is_ok) {
+        context.os_err << "Error struct "
+                       << " data= " << names.full << '\n';
+    }
+    return is_ok;
+}
+
+bool frame_to_any_switch(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    return frame_to_switch(context, *field.P_switch_definition, field, names);
+}
+
+bool frame_to_any_bitfield(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    if (!frame_to_bitfield_inline(context, *field.P_bitfield_definition, names)) {
+        context.os_err << "Error bitfield fields_definition"
+                       << " data= " << names.full << '\n';
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool is_matching_case(T_context& context, const T_switch_case& switch_case, const C_value& discriminant_value,
+                      bool is_switch_expr, const T_data_names& names) {
+    if (switch_case.is_default_case) {
+        return true;
+    }
+    if (is_switch_expr) {
+        const C_value case_value = switch_case.case_expression.compute(context, names);
+        M_CHECK_EQ(case_value.get_type(), C_value::E_type_integer);
+        return case_value.get_int() != 0;
+    }
+    M_CHECK_RELATION("discriminant_value.get_type()", discriminant_value.get_type(), ==,
+                     "!=", "switch_cases[idx].case_value.get_type()", switch_case.case_value.get_type());
+    if (discriminant_value.get_type() == C_value::E_type_integer) {
+        return discriminant_value.get_int() == switch_case.case_value.get_int();
+    }
+    return discriminant_value.get_str() == switch_case.case_value.get_str();
+}
+
+}  // namespace
+
+bool frame_to_switch(T_context& context, const T_switch_definition& switch_definition,
+                     const T_field_type_name& field, const T_data_names& names) {
+    M_TRACE_ENTER("frame_to_switch", "");
+    const C_nesting_temporary nesting(S_type_nesting);
+    const C_value discriminant_value =
+        switch_definition.is_switch_expr
+            ? C_value(std::string())
+            : compute_expression_no_io(context.type_definitions, context.data, field.str_size_or_parameter,
+                                       field.kept_size_or_parameter);
+    for (const T_switch_case& switch_case : switch_definition.switch_cases) {
+        if (is_matching_case(context, switch_case, discriminant_value, switch_definition.is_switch_expr,
+                             names)) {
+            frame_to_fields(context, switch_case.fields, names);
+            return true;
+        }
+    }
+    const std::string text = discriminant_value.as_string();
+    context.os_err << "Error switch bad value " << text << " data= " << names.full << '\n';
+    output_error(context, field, names,
+                 "Error switch bad value " + text + " data= " + std::string(names.simple));
+    return false;
+}
+
+bool frame_to_bitfield_inline(T_context& context, const T_bitfield_definition& bitfield,
+                              const T_data_names& names) {
+    M_TRACE_ENTER("frame_to_bitfield_inline", "");
+    T_interpret_data& data = context.data;
+    const T_field_type_name& master_field = bitfield.master_field;
+    {
+        // A bitstream is read most significant bit first, whatever the byte order.
+        const bool must_read_big_endian = bitfield.is_bitstream && data.is_little_endian();
+        const C_byte_order_temporary byte_order(data, must_read_big_endian ? "big_endian" : "");
+        if (!frame_to_any(context, master_field, {names.full, master_field.name})) {
+            context.os_err << "Error bitfield master_field"
+                           << " data= " << names.full << '\n';
+            return false;
+        }
+    }
+    frame_to_fields(context, bitfield.fields, names);
+    if (data.must_output()) {
+        static const std::string K_summary = "(\"  %s\", last_bitfield_value)";
+        static const C_kept_parse<T_print_arguments> K_kept_summary;
+        const C_value summary = compute_print_expression(context, K_summary, K_kept_summary, names);
+        output_group_append_text(context, names, summary.as_string());
+    }
+    return true;
+}
+
+}  // namespace morvane

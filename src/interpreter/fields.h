@@ -1,0 +1,38 @@
+// Fields of every type that is not a control statement: arrays and their elements, and the structured
+// types (user structs, switches and bitfields, and their inline forms).
+#pragma once
+
+#include <string_view>
+
+#include "common/bounds.h"
+#include "model/T_context.h"
+#include "model/T_field_type_name.h"
+
+namespace morvane {
+
+// Structs, switches and calls inside each other.
+inline T_nesting S_type_nesting{"Structs, switches and calls", K_max_type_nesting};
+
+// While set, the basic-type readers read nothing and give zero values. Set only for a struct field
+// written "= zero", for its duration.
+inline bool S_zero_mode = false;
+
+// The statement handler of every field that is not a control statement: expands the array dimensions,
+// opens a group around each element of a structured type, and dispatches the element. Fails only for
+// an array size that is not a natural number.
+bool frame_to_field_other(T_context& context, const T_field_type_name& field, const T_data_names& names);
+
+bool frame_to_any_struct(T_context& context, const T_field_type_name& field, const T_data_names& names);
+bool frame_to_any_switch(T_context& context, const T_field_type_name& field, const T_data_names& names);
+bool frame_to_any_bitfield(T_context& context, const T_field_type_name& field, const T_data_names& names);
+
+// The first case that matches the discriminant (for a switch_expr, the first whose expression holds).
+// False, with an error to the builder, when none does.
+// The discriminant is the field's parameter text.
+bool frame_to_switch(T_context& context, const T_switch_definition& switch_definition,
+                     const T_field_type_name& field, const T_data_names& names);
+// Reads the container, then computes the bit fields from it.
+bool frame_to_bitfield_inline(T_context& context, const T_bitfield_definition& bitfield,
+                              const T_data_names& names);
+
+}  // namespace morvane

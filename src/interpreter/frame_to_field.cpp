@@ -1,0 +1,230 @@
+// The two dispatch steps, and the resolution that chooses their handlers once per field record.
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "common/bounds.h"
+#include "common/trace.h"
+#include "interpreter/C_byte_interpret_builder.h"
+#include "interpreter/basic_type_readers.h"
+#include "interpreter/byte_interpret.h"
+#include "interpreter/commands.h"
+#include "interpreter/control_flow.h"
+#include "interpreter/fields.h"
+#include "interpreter/function_call.h"
+#include "interpreter/strings_and_raw.h"
+
+namespace morvane {
+
+namespace {
+
+struct T_key_word_handler {
+    std::string_view key_word;
+    T_field_handler handler;
+};
+
+// The control statements: they have a statement handler and no type handler.
+constexpr std::array K_control_statements{
+    T_key_word_handler{"deep_break", frame_to_field_deep_break},
+    T_key_word_handler{"deep_continue", frame_to_field_deep_continue},
+    T_key_word_handler{"break", frame_to_field_break},
+    T_key_word_handler{"continue", frame_to_field_continue},
+    T_key_word_handler{"return", frame_to_field_return},
+    T_key_word_handler{"while", frame_to_field_while},
+    T_key_word_handler{"do_while", frame_to_field_while},
+    T_key_word_handler{"loop_size_bytes", frame_to_field_loop_size},
+    T_key_word_handler{"loop_size_bits", frame_to_field_loop_size},
+    T_key_word_handler{"loop_nb_times", frame_to_field_loop_nb_times},
+    T_key_word_handler{"if", frame_to_field_if},
+};
+
+struct T_key_word_variant {
+    std::string_view key_word;
+    E_variant variant;
+};
+
+// The words that share a handler with another and mean something else in it.
+constexpr std::array K_variants{
+    T_key_word_variant{"do_while", E_variant_do_while},
+    T_key_word_variant{"loop_size_bytes", E_variant_in_bytes},
+    T_key_word_variant{"move_position_bytes", E_variant_in_bytes},
+    T_key_word_variant{"check_eof_distance_bytes", E_variant_in_bytes},
+    T_key_word_variant{"goto_position", E_variant_goto_position},
+    T_key_word_variant{"string_nl", E_variant_string_nl},
+    T_key_word_variant{"subproto", E_variant_subproto},
+    T_key_word_variant{"insproto", E_variant_insproto},
+};
+
+// The fields that read no element of their own, so that they open no group even with a name.
+constexpr std::array<std::string_view, 25> K_types_without_group{
+    "call",
+    "msg",
+    "set",
+    "save_position",
+    "goto_position",
+    "move_position_bytes",
+    "move_position_bits",
+    "chrono",
+    "byte_order",
+    "debug_print",
+    "print",
+    "chat",
+    "note",
+    "warning",
+    "error",
+    "fatal",
+    "check_eof_distance_bytes",
+    "check_eof_distance_bits",
+    "output",
+    "padding_bits",
+    "raw",
+    "subproto",
+    "insproto",
+    "string",
+    "string_nl",
+};
+
+template <class T_table>
+auto find_key_word(const T_table& table, std::string_view key_word) {
+    return std::ranges::find_if(table, [&](const auto& entry) { return entry.key_word == key_word; });
+}
+
+// Tests 5 onwards of the resolution, on the type word or an enum's representation type.
+T_field_handler get_type_handler(const T_type_definitions& type_definitions, const T_field_type_name& field,
+                                 std::string_view type_word, bool is_an_enum) {
+    if (const T_field_handler reader = get_basic_type_reader(type_word, is_an_enum)) {
+        field.P_basic_type = get_P_basic_type(type_word);
+        return reader;
+    }
+    if (is_a_string_type(type_word)) {
+        return frame_to_string;
+    }
+    if (is_a_raw_type(type_word)) {
+        return frame_to_raw;
+    }
+    if (const T_switch_definition* P_switch = type_definitions.get_P_switch(type_word)) {
+        field.P_switch_definition = P_switch;
+        return frame_to_any_switch;
+    }
+    if (const T_bitfield_definition* P_bitfield = type_definitions.get_P_bitfield(type_word)) {
+        field.P_bitfield_definition = P_bitfield;
+        return frame_to_any_bitfield;
+    }
+    return get_command_handler(type_word);
+}
+
+T_field_handler get_type_handler(const T_type_definitions& type_definitions, const T_field_type_name& field) {
+    const std::string_view type_word = field.type;
+    if (type_word == "set") {
+        return get_command_handler(type_word);
+    }
+    if (type_word == "call") {
+        return frame_to_any_call;
+    }
+    if (const T_struct_definition* P_struct = type_definitions.get_P_struct(type_word)) {
+        field.P_struct_definition = P_struct;
+        return frame_to_any_struct;
+    }
+    if (const T_enum_definition* P_enum = type_definitions.get_P_enum(type_word)) {
+        field.P_enum_definition = P_enum;
+        return get_type_handler(type_definitions, field, P_enum->representation_type, true);
+    }
+    return get_type_handler(type_definitions, field, type_word, false);
+}
+
+}  // namespace
+
+void compute_frame_to_functions(const T_type_definitions& type_definitions, const T_field_type_name& field) {
+    if (const auto variant = find_key_word(K_variants, field.type); variant != K_variants.end()) {
+        field.variant = variant->variant;
+    }
+    field.changes_settings = field.must_forget || field.output_level_delta != 0 ||
+                             !field.str_decoder_function.empty() || !field.str_byte_order.empty();
+    if (const auto control = find_key_word(K_control_statements, field.type);
+        control != K_control_statements.end()) {
+        field.P_frame_to_field_fct = control->handler;
+        return;
+    }
+    field.P_frame_to_field_fct = frame_to_field_other;
+    field.opens_group = field.basic_type_bit_size < 0 && !field.name.empty() &&
+                        std::ranges::find(K_types_without_group, field.type) == K_types_without_group.end();
+    if (field.P_frame_to_any_fct == nullptr) {
+        field.P_frame_to_any_fct = get_type_handler(type_definitions, field);
+    }
+}
+
+bool frame_to_field(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    M_TRACE_ENTER("frame_to_field", "data_name=" << names.full);
+    spend_steps(K_steps_per_statement);
+    if (field.P_frame_to_field_fct == nullptr) [[unlikely]] {
+        compute_frame_to_functions(context.type_definitions, field);
+    }
+    return field.P_frame_to_field_fct(context, field, names);
+}
+
+namespace {
+
+// Takes back at its end every variable read since its start, when the field says "forget".
+class C_forget_read_variables_temporary {
+public:
+    C_forget_read_variables_temporary(T_interpret_read_values& read_values, bool must_forget)
+        : A_read_values(read_values),
+          A_last_idx(must_forget ? read_values.get_last_read_variable_idx() : K_not_armed) {}
+    C_forget_read_variables_temporary(const C_forget_read_variables_temporary&) = delete;
+    C_forget_read_variables_temporary& operator=(const C_forget_read_variables_temporary&) = delete;
+    ~C_forget_read_variables_temporary() {
+        if (A_last_idx != K_not_armed) {
+            A_read_values.sup_all_read_variables_after(A_last_idx);
+        }
+    }
+
+private:
+    static constexpr int K_not_armed = -2;
+    T_interpret_read_values& A_read_values;
+    int A_last_idx;
+};
+
+bool call_type_handler(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    if (field.P_frame_to_any_fct == nullptr) [[unlikely]] {
+        compute_frame_to_functions(context.type_definitions, field);
+        if (field.P_frame_to_any_fct == nullptr) {
+            output_error(context, field, names, "Not valid type " + field.type);
+            return false;
+        }
+    }
+    return field.P_frame_to_any_fct(context, field, names);
+}
+
+}  // namespace
+
+bool frame_to_any(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    M_TRACE_ENTER("frame_to_any", "data_type=" << field.type << " data_name=" << names.full);
+    if (field.P_frame_to_field_fct == nullptr) [[unlikely]] {
+        compute_frame_to_functions(context.type_definitions, field);
+    }
+    if (!field.changes_settings) [[likely]] {
+        return call_type_handler(context, field, names);
+    }
+    T_interpret_data& data = context.data;
+    const C_forget_read_variables_temporary forget(data, field.must_forget);
+    const C_output_level_temporary output_level(data, field.output_level_delta);
+    const C_decoder_temporary decoder(data, field.str_decoder_function);
+    const C_byte_order_temporary byte_order(data, field.str_byte_order);
+    return call_type_handler(context, field, names);
+}
+
+bool frame_to_fields(T_context& context, const T_fields& fields, const T_data_names& names) {
+    M_TRACE_ENTER("frame_to_fields", "");
+    for (std::size_t idx = 0; idx < fields.size(); ++idx) {
+        if (!frame_to_field(context, fields[idx], names)) {
+            context.os_err << "Error struct idx= " << idx << " data= " << names.full << '\n';
+        }
+        if (context.jump) [[unlikely]] {
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace morvane

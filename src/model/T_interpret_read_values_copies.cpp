@@ -119,9 +119,21 @@ void T_interpret_read_values::duplicate_multiple_values(std::string_view source_
         // Copies first: the run may lie in this very store, which appending moves.
         const std::string name = std::string(run.P_store->get_name(idx)).replace(0, run.prefix_size, prefix);
         const T_read_variable record = run.P_store->A_read_variables[idx];
-        // A reference holds an index, which means nothing under another name or in another store.
         if (record.kind != E_kind_reference) {
             append_copy(name, record);
+            continue;
+        }
+        const int target_idx = record.attribute_value.get_value().get_int32();
+        if (target_idx < 0 || target_idx >= run.P_store->size()) {
+            continue;
+        }
+        if (run.P_store == this) {
+            // Another name for the same variable.
+            append_copy(name, record);
+            ++A_read_variables[target_idx].ref_counter;
+        } else {
+            // An index means nothing in another store: the copy takes the value.
+            append_copy(name, T_read_variable(run.P_store->A_read_variables[target_idx]));
         }
     }
 }

@@ -86,7 +86,10 @@ void build_bitfield_unnamed(const T_parser& parser, const std::string& key_word,
     M_TRACE_ENTER("build_bitfield_unnamed", "key_word=" << key_word);
     bitfield.is_bitstream = !key_word.starts_with("bitfield");
     std::int32_t total_size = 0;
-    M_CHECK(get_number_after(bitfield.is_bitstream ? "bitstream" : "bitfield", key_word, &total_size));
+    M_CHECK_AS(bitfield.is_bitstream
+                   ? "get_number (key_word.c_str () + strlen (\"bitstream\"), &sizeof_bitfield_total)"
+                   : "get_number (key_word.c_str () + strlen (\"bitfield\"), &sizeof_bitfield_total)",
+               get_number_after(bitfield.is_bitstream ? "bitstream" : "bitfield", key_word, &total_size));
 
     read_token_key_word_specified(parser.is, {"{"});
     build_struct_fields({parser.is, parser.type_definitions, E_field_context_bitfield}, bitfield.fields);

@@ -220,7 +220,8 @@ bool build_prefixes(std::istream& is, std::string& word, T_field_type_name& fiel
     field.must_forget = take("forget");
     field.output_level_delta = take("hide") ? -1 : static_cast<int>(take("show"));
     const bool is_const = take("const");
-    field.is_var = is_const || take("var");
+    const bool is_var = take("var");
+    field.is_var = is_const || is_var;
     return is_const;
 }
 

@@ -11,6 +11,7 @@
 #include "common/trace.h"
 #include "interpreter/C_byte_interpret_builder.h"
 #include "interpreter/basic_value_reads.h"
+#include "interpreter/fields.h"
 #include "interpreter/value_post_processing.h"
 #include "model/T_basic_type.h"
 
@@ -100,7 +101,7 @@ T_read_value get_value(const T_basic_type& type, T_context& context, const T_fie
         check_storage_range(type, computed);
         read.value = computed;
         place_computed_value(read);
-    } else if (context.data.zero_mode) {
+    } else if (S_zero_mode) {
         read.value = type.kind == T_basic_type::E_kind_float ? C_value(0.0) : C_value(std::int64_t{0});
     } else {
         const std::int32_t start = context.frame.get_position();
@@ -147,7 +148,7 @@ bool read_enum_value(const T_basic_type& type, T_context& context, const T_field
                      const T_data_names& names) {
     const T_enum_definition& enum_definition = *field.P_enum_definition;
     T_read_value read = get_value(type, context, field, names);
-    if (field.is_var || context.data.zero_mode) {
+    if (field.is_var || S_zero_mode) {
         read.bit_size = read.value.has_bit_position() ? -read.value.get_bit_position_size() : -1;
     }
     T_attribute_value attribute;
@@ -199,7 +200,7 @@ bool frame_to_any_spare(T_context& context, const T_field_type_name& field, cons
     static const T_basic_type& K_spare = *get_P_basic_type("spare");
     if (field.is_var) {
         check_storage_range(K_spare, field.value_expression.compute(context, names));
-    } else if (!context.data.zero_mode) {
+    } else if (!S_zero_mode) {
         read_decode_data(context, field, names, K_spare, false);
     }
     return true;

@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "interpreter/C_byte_interpret_builder.h"
 #include "interpreter/decoders.h"
+#include "model/T_interpret_byte_order.h"
 #include "model/T_interpret_data.h"
 
 namespace morvane {
@@ -51,7 +52,8 @@ bool read_data(T_frame_data& frame, const T_basic_type& type, bool must_invert, 
     // The bits as a big-endian number. A group of bits that does not fill its last byte is swapped like
     // whole bytes, so in little-endian data its leading partial byte becomes the least significant.
     std::uint64_t number = frame.read_number(bit_size);
-    if (must_invert && bit_size > 8) {
+    const bool is_little_endian_data = K_host_is_little_endian != must_invert;
+    if (is_little_endian_data && bit_size > 8) {
         number = reverse_bytes(number, (bit_size + 7) / 8);
     }
     if (is_signed && bit_size < type.storage.bit_size) {

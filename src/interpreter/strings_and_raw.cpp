@@ -11,6 +11,7 @@
 #include "interpreter/C_byte_interpret_builder.h"
 #include "interpreter/basic_value_reads.h"
 #include "interpreter/decoders.h"
+#include "interpreter/fields.h"
 #include "interpreter/value_post_processing.h"
 #include "language/byte_interpret_compute_expression.h"
 #include "model/T_field_type_name.h"
@@ -183,8 +184,10 @@ bool frame_to_raw(T_context& context, const T_field_type_name& field, const T_da
 
     const bool must_output = context.data.must_output();
     if (must_output && !is_discarding(context.os_out)) {
-        context.os_out << names.full << " "
-                       << "= ";
+        write_line(context.os_out, [&](std::ostream& os) {
+            os << names.full << " "
+               << "= ";
+        });
         write_raw_dump(context.os_out, source, count);
     }
     source.move_bit_forward(count * 8);
@@ -216,7 +219,7 @@ bool frame_to_string(T_context& context, const T_field_type_name& field, const T
     if (field.is_var) {
         value = compute_string(context, field, names, size);
         bit_size = value.has_bit_position() ? value.get_bit_position_size() : 0;
-    } else if (context.data.zero_mode) {
+    } else if (S_zero_mode) {
         value = C_value(std::string());
     } else {
         P_source = size.has_value() ? &get_read_source(context, names, *size * 8)

@@ -162,6 +162,9 @@ bool frame_to_raw(T_context& context, const T_field_type_name& field, const T_da
     if (count < 0) {
         return fail_on_size(context, field, names, "raw");
     }
+    if (S_zero_mode) {
+        return true;  // a zero raw field is empty, wherever it stands
+    }
     if (!context.frame.is_physically_at_beginning_of_byte()) {
         M_FATAL(field.type << " managed only a entire byte position");
     }

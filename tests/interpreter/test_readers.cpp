@@ -1,0 +1,225 @@
+// The basic-type readers: where a value comes from, what it is, and what the builder hears of it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "interpret_rows.h"
+#include "interpreter/basic_type_readers.h"
+#include "interpreter/byte_interpret.h"
+
+namespace morvane::test {
+namespace {
+
+void expect_rows(std::span<const T_row> rows) {
+    for (const T_row& row : rows) {
+        SCOPED_TRACE(std::string(row.description) + " / " + std::string(row.hex));
+        const T_interpreted interpreted = interpret_row(row.description, row.hex);
+        EXPECT_TRUE(interpreted.is_ok) << interpreted.out << interpreted.err;
+        EXPECT_EQ(interpreted.out, row.expected_out);
+    }
+}
+
+// The fatal message that ends the interpretation, as the builder receives it.
+std::string get_fatal_message(std::string_view description, std::string_view hex) {
+    const T_interpreted interpreted = interpret_row(description, hex);
+    EXPECT_FALSE(interpreted.is_ok);
+    const std::size_t fatal = interpreted.record.find("fatal : ");
+    return fatal == std::string::npos ? interpreted.record : interpreted.record.substr(fatal + 8);
+}
+
+TEST(BasicTypeReaders, ReadTheDataInTheByteOrderInForce) {
+    const T_row rows[] = {
+        {"byte_order big_endian; int16 a; uint16 b; uint24 c; int24 d;", "FFFE 1234 000102 FFFFFE",
+         "a = -2\nb = 4660\nc = 258\nd = -2\n"},
+        {"byte_order little_endian; int16 a; uint16 b; uint32 c;", "FEFF 3412 01000080",
+         "a = -2\nb = 4660\nc = 2147483649\n"},
+        {"uint1 a; int3 b; uint4 c; byte_order big_endian; int12 d; uint12 e;", "D7 800 FFF",
+         "a = 1\nb = -3\nc = 7\nd = -2048\ne = 4095\n"},
+        {"int8 a; uint8 b; char c; schar d; uchar e;", "80 80 C8 C8 C8",
+         "a = -128\nb = 128\nc = -56\nd = -56\ne = 200\n"},
+        {"byte_order big_endian; int40 a; uint48 b; int64 c;", "FFFFFFFFFE 000000010000 FFFFFFFFFFFFFFFF",
+         "a = -2\nb = 65536\nc = -1\n"},
+        {"byte_order big_endian; float32 a; float64 b; float32 c;", "3FC00000 400C000000000000 00000000",
+         "a = 1.5\nb = 3.5\nc = 0\n"},
+        // An unsigned 64-bit value of 2^63 or more shows as such; arithmetic on it stays signed.
+        {"byte_order big_endian; uint64 a; var int64 b = a + 1; uint64 c;",
+         "FFFFFFFFFFFFFFFF 8000000000000000", "a = 18446744073709551615\nb = 0\nc = 9223372036854775808\n"},
+    };
+    expect_rows(rows);
+}
+
+TEST(BasicTypeReaders, VarValuesOnlyHaveToFitTheStorage) {
+    const T_row rows[] = {
+        {"var uint3 a = 9; var int10 b = 1000; var int32 c = 2147483647; var char d = -1;", "",
+         "a = 9\nb = 1000\nc = 2147483647\nd = -1\n"},
+        {"var uint64 a = -1; var int48 b = 0x7fffffffffffffff; var uint48 c = -5;", "",
+         "a = -1\nb = 9223372036854775807\nc = -5\n"},
+        // A float type takes the computed value as it is, an integer included.
+        {"var float32 a = 3; var float64 b = 2.5;", "", "a = 3\nb = 2.5\n"},
+        {"uint8 a; var int16 b = a * 2;", "15", "a = 21\nb = 42\n"},
+    };
+    expect_rows(rows);
+}
+
+TEST(BasicTypeReaders, AVarValueThatChangesInItsStorageIsFatal) {
+    const struct {
+        const char* description;
+        const char* expected;
+    } cases[] = {
+        {"var uint8 a = 300;", "FATAL :  Overflow : 300 gives 44 at "},
+        {"var char a = 200;", "FATAL :  Overflow : 200 gives -56 at "},
+        {"var uint16 a = -1;", "FATAL :  Overflow : -1 gives 65535 at "},
+        {"var int16 a = 32768;", "FATAL :  Overflow : 32768 gives -32768 at "},
+        {"var int32 a = 2147483648;", "FATAL :  Overflow : 2147483648 gives -2147483648 at "},
+        {"var uint3 a = -1;", "FATAL :  Overflow : -1 gives 4294967295 at "},
+        {"var spare a = 256;", "FATAL :  Overflow : 256 gives 0 at "},
+        {"var spare a = -1;", "FATAL :  Overflow : -1 gives 255 at "},
+        {"var msg a = 5;", "FATAL :  Expecting msg and expression gives integer at "},
+        {"var msg a = \"text\";", "FATAL :  Expecting msg and expression gives string at "},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.description);
+        EXPECT_EQ(get_fatal_message(test.description, "").rfind(test.expected, 0), 0U)
+            << get_fatal_message(test.description, "");
+    }
+    // get_int refuses what is not an integer.
+    EXPECT_NE(get_fatal_message("var int16 a = 2.5;", "").find("A_type (float)"), std::string::npos);
+}
+
+TEST(BasicTypeReaders, ZeroModeReadsNothingAndGivesZeroValues) {
+    const T_row rows[] = {
+        {"enum8 E { none 0 one 1 }\n"
+         "struct S { uint8 a; float64 f; E e; string s; string(4) t; raw(3) r; spare p; var uint8 v = 5; }\n"
+         "var S z = zero; uint8 after;",
+         "2A", "z.a = 0\nz.f = 0\nz.e = none (0)\nz.s = \nz.t = \nz.v = 5\nafter = 42\n"},
+        // The header of a message holds a sized string and raw data, and is declared with zero values.
+        {"struct G { uint16 n; string(8) name; raw(*) rest; }\nvar G global = zero;", "",
+         "global.n = 0\nglobal.name = \n"},
+    };
+    expect_rows(rows);
+}
+
+TEST(BasicTypeReaders, SpareSkipsAByteAndKeepsNothing) {
+    const T_interpreted interpreted = interpret_row("uint4 a; spare s; uint4 b; spare t;", "12 34 00");
+    EXPECT_TRUE(interpreted.is_ok);
+    EXPECT_EQ(interpreted.out, "a = 1\nb = 4\n");
+    EXPECT_EQ(interpreted.record, "a = 1\nb = 4\n");
+    EXPECT_NE(get_fatal_message("spare s; var uint8 a = s;", "01").find("unknow variable/field = s"),
+              std::string::npos);
+    EXPECT_TRUE(interpret_row("var spare a = 0; var spare b = 255;", "").is_ok);
+}
+
+TEST(BasicTypeReaders, MsgFieldHoldsAReference) {
+    const T_interpreted interpreted = interpret_row("var msg m = nil; uint8 a;", "07");
+    EXPECT_TRUE(interpreted.is_ok);
+    EXPECT_EQ(interpreted.out, "m = nil\na = 7\n");
+}
+
+TEST(BasicTypeReaders, AHiddenValueIsStoredButNotShown) {
+    const T_interpreted interpreted = interpret_row("hide uint8 a; var uint8 b = a + 1;", "07");
+    EXPECT_TRUE(interpreted.is_ok);
+    EXPECT_EQ(interpreted.out, "b = 8\n");
+    EXPECT_EQ(interpreted.record, "b = 8\n");
+}
+
+TEST(BasicTypeReaders, TheEndOfTheDataStopsTheMessage) {
+    const T_interpreted interpreted =
+        interpret_row("uint8 a; uint4 b; int16 c; var uint8 d = c;", "01 23", true);
+    EXPECT_FALSE(interpreted.is_ok);
+    EXPECT_EQ(interpreted.bytes_left, 0U);
+    EXPECT_EQ(interpreted.record, "a = 1\nb = 2\nmissing c: not enough data to read c\n");
+    EXPECT_NE(
+        interpreted.trace.find("F       Not enough bits (4 instead of 16) for read int16 (signed short) !"),
+        std::string::npos)
+        << interpreted.trace;
+}
+
+TEST(BasicTypeReaders, EnterAndLeaveTheirOwnTraceScope) {
+    const T_interpreted interpreted = interpret_row("uint8 a; var uint8 b = 300;", "07", true);
+    const std::string& trace = interpreted.trace;
+    EXPECT_NE(trace.find("Enter frame_to_any_uint8 data_type=uint8 data_name=a\n"), std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("Enter frame_to_any_uint8 var data_type=uint8 data_name=b\n"), std::string::npos);
+    // Once for each call, a fatal end included.
+    std::size_t nb_of_leaves = 0;
+    for (std::size_t at = trace.find("Leave frame_to_any_uint8"); at != std::string::npos;
+         at = trace.find("Leave frame_to_any_uint8", at + 1)) {
+        ++nb_of_leaves;
+    }
+    EXPECT_EQ(nb_of_leaves, 2U);
+    // Not traced at level 0.
+    EXPECT_EQ(interpret_row("uint8 a;", "07").trace, "");
+}
+
+TEST(BasicTypeReaders, EveryBasicTypeHasAReaderAndOnlyIntegersAnEnumForm) {
+    int nb_of_readers = 0;
+    for (const char* prefix : {"int", "uint"}) {
+        for (int size = 1; size <= 64; ++size) {
+            const std::string name = prefix + std::to_string(size);
+            const bool exists = (size <= 32 || size == 40 || size == 48 || size == 64) && name != "int1";
+            EXPECT_EQ(get_basic_type_reader(name, false) != nullptr, exists) << name;
+            EXPECT_EQ(get_basic_type_reader(name, true) != nullptr, exists) << name;
+            nb_of_readers += exists ? 1 : 0;
+        }
+    }
+    for (const char* name : {"float32", "float64", "char", "schar", "uchar", "msg", "spare"}) {
+        EXPECT_NE(get_basic_type_reader(name, false), nullptr) << name;
+        ++nb_of_readers;
+    }
+    EXPECT_EQ(nb_of_readers, 76);
+    EXPECT_EQ(get_basic_type_reader("msg", true), nullptr);
+    EXPECT_EQ(get_basic_type_reader("float32", true), nullptr);
+    EXPECT_EQ(get_basic_type_reader("string", false), nullptr);
+    EXPECT_EQ(get_basic_type_reader("uint8 ", false), nullptr);
+}
+
+// What the builder is told of where a value lies.
+class C_position_builder : public C_byte_interpret_builder {
+public:
+    void interpret_builder_value(const T_context& context, const T_field_type_name&,
+                                 const T_data_names& names, const T_output_value& value) override {
+        record << names.full << ' ' << value.final_type << ' ' << value.bit_size
+               << " end=" << context.frame.get_bit_offset()
+               << " at=" << value.attribute.get_value().get_bit_position_offset() << '/'
+               << value.attribute.get_value().get_bit_position_size() << '\n';
+    }
+
+    std::ostringstream record;
+};
+
+std::string get_positions(std::string_view description, std::string_view hex) {
+    C_interpret_rows rows(description);
+    const std::vector<std::uint8_t> bytes = bytes_from_hex(hex);
+    std::size_t size = bytes.size();
+    C_position_builder builder;
+    const C_byte_interpret_builder_temporary current_builder(&builder);
+    T_interpret_data data;
+    std::ostringstream os_out;
+    std::ostringstream os_err;
+    EXPECT_TRUE(interpret_bytes_from_text(rows.type_definitions, bytes.data(), size, rows.main_text, os_out,
+                                          os_err, data));
+    return builder.record.str();
+}
+
+TEST(BasicTypeReaders, TellTheBuilderWhereTheValueLies) {
+    EXPECT_EQ(
+        get_positions("byte_order big_endian; uint4 a; int12 b; var uint8 c = b; var uint8 d = 7; string s;",
+                      "007F 616200"),
+        "a uint4 4 end=4 at=0/4\n"
+        "b int12 12 end=16 at=4/12\n"
+        "c uint8 12 end=16 at=4/12\n"
+        "d uint8 0 end=16 at=-1/-1\n"
+        "s string 24 end=40 at=16/24\n");
+    // An enum not read from the data is told with a negative size.
+    EXPECT_EQ(get_positions("enum8 E { x 0 y 1 }\nstruct S { E z; }\n"
+                            "uint8 a; E e; var E f = a; var E g = 1; var S s = zero;",
+                            "01 01"),
+              "a uint8 8 end=8 at=0/8\n"
+              "e uint8 8 end=16 at=8/8\n"
+              "f uint8 -8 end=8 at=0/8\n"
+              "g uint8 -1 end=16 at=-1/-1\n"
+              "s.z uint8 -1 end=16 at=-1/-1\n");
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -33,20 +33,23 @@ T_aes_context::~T_aes_context() {
 
 void aes_set_key(T_aes_context& context, std::span<const std::uint8_t> key) {
     const int rounds = get_nb_of_rounds(key.size());
-    initialise_cipher_library();
-    const int algorithm = rounds == 10   ? GCRY_CIPHER_AES128
-                          : rounds == 12 ? GCRY_CIPHER_AES192
-                                         : GCRY_CIPHER_AES256;
-    gcry_cipher_close(context.P_cipher);
-    context.P_cipher = nullptr;
-    context.rounds = 0;
-    if (const gcry_error_t error = gcry_cipher_open(&context.P_cipher, algorithm, GCRY_CIPHER_MODE_ECB, 0)) {
-        M_FATAL("aes cipher not available: " << gcry_strerror(error));
+    if (rounds != context.rounds) {
+        initialise_cipher_library();
+        gcry_cipher_close(context.P_cipher);
+        context.P_cipher = nullptr;
+        context.rounds = 0;
+        const int algorithm = rounds == 10   ? GCRY_CIPHER_AES128
+                              : rounds == 12 ? GCRY_CIPHER_AES192
+                                             : GCRY_CIPHER_AES256;
+        if (const gcry_error_t error =
+                gcry_cipher_open(&context.P_cipher, algorithm, GCRY_CIPHER_MODE_ECB, 0)) {
+            M_FATAL("aes cipher not available: " << gcry_strerror(error));
+        }
+        context.rounds = rounds;
     }
     if (const gcry_error_t error = gcry_cipher_setkey(context.P_cipher, key.data(), key.size())) {
         M_FATAL("aes key refused: " << gcry_strerror(error));
     }
-    context.rounds = rounds;
 }
 
 void aes_decrypt_block(const T_aes_context& context, const std::uint8_t (&input)[K_aes_block_bytes],

@@ -38,11 +38,13 @@ void T_type_definitions::declare_type(E_type_kind type_kind, const std::string& 
     M_CHECK_NE(type_kind, E_type_alias);
     M_CHECK_NE(type_name, "");
     const E_type_kind defined_kind = get_type_kind_by_definition(type_name);
-    if (defined_kind != type_kind) {
-        check_same_kind(defined_kind, type_kind, type_name, "exist");
-        check_same_kind(get_type_kind(type_name), type_kind, type_name, "declared");
-        map_type_kind[type_name] = type_kind;
+    const E_type_kind declared_kind = get_type_kind(type_name);
+    if (defined_kind == type_kind || declared_kind == type_kind) {
+        return;
     }
+    check_same_kind(defined_kind, type_kind, type_name, "exist");
+    check_same_kind(declared_kind, type_kind, type_name, "declared");
+    map_type_kind[type_name] = type_kind;
 }
 
 void T_type_definitions::check_new_type_name(const std::string& type_name, E_type_kind type_kind,

@@ -48,7 +48,9 @@ protected:
         std::istringstream is(text);
         return build_types(is, A_definitions);
     }
+    // A failure leaves the include-file context as it was then, so each one starts from an empty one.
     std::string get_build_fatal_text(const std::string& text) {
+        build_types_context_reset();
         return get_fatal_text([&] { build(text); });
     }
 

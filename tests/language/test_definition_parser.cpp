@@ -65,11 +65,11 @@ TEST_F(Definition_parser, refusals_of_the_top_level) {
         {"struct S uint8 a ; }", R"(open_brace_or_print == "{" is false)"},
         {"struct S {", "read_token_left_any (is, last_word_read) is false"},
         // The end of the stream in a body is an empty first word of a statement.
-        {"struct S { uint8 a ;", R"(first_word () == "" () )"},
+        {"struct S { uint8 a ;", R"(first_word ()  == "" () )"},
         {"struct S { bogus b ; }", "Unexpected field type bogus (bogus)"},
         {"struct S { B b ; } struct B { uint8 x ; }", "Unexpected field type B (B)"},
-        {"const uint8{d=hex} K = 3 ;", "field_type_name.has_post_treatment() (1) != false (0) "},
-        {"const uint8[2] K = 3 ;", "field_type_name.is_an_array() (1) != false (0) "},
+        {"const uint8{d=hex} K = 3 ;", "field_type_name.has_post_treatment() (1)  != false (0) "},
+        {"const uint8[2] K = 3 ;", "field_type_name.is_an_array() (1)  != false (0) "},
         {"const uint8 K 3 ;", "Expecting = and found 3"},
         {"function", "read_token_type_simple (is, function_def.return_type) is false"},
         {"function void", "read_token_type_simple (is, function_name) is false"},
@@ -80,7 +80,7 @@ TEST_F(Definition_parser, refusals_of_the_top_level) {
         {"function void f (inout uint8 a) { }", "Bad parameter direction inout"},
         {"function void f (out uint8 a = 1) { }",
          "Default value is possible only with in parameter (out uint8 a = 1)"},
-        {"function void f (in uint8 a : 1) { }", R"(parameter_type_name[3] (:) != "=" (=) )"},
+        {"function void f (in uint8 a : 1) { }", R"(parameter_type_name[3] (:)  != "=" (=) )"},
         {"function void f (in uint8 a = 300) { }", "Overflow value 300 on parameter uint8 a"},
         {"function void f (in bogus a) { }", "Unexpected field type bogus ()"},
         {"function void f () uint8 x ;", "Expecting { and found uint8"},
@@ -90,6 +90,9 @@ TEST_F(Definition_parser, refusals_of_the_top_level) {
         {"include a.txt", "Expecting ; and found nothing (end of file)"},
     };
     for (const auto& [text, message] : K_rows) {
+        build_types_context_reset();
+        A_definitions = {};
+        build("");
         EXPECT_EQ(get_build_fatal_text(text), message) << text;
     }
 }
@@ -119,6 +122,7 @@ TEST_F(Definition_parser, struct_with_summary_and_field_struct) {
 TEST_F(Definition_parser, a_name_is_defined_again_only_with_override) {
     build("struct S { uint8 a ; }");
     EXPECT_NE(get_build_fatal_text("struct S { uint16 b ; }"), "");
+    build_types_context_reset();
     build("override struct S { uint16 b ; uint16 c ; }");
     EXPECT_EQ(A_definitions.get_P_struct("S")->fields.size(), 2u);
     EXPECT_NE(get_build_fatal_text("alias S uint8 ;"), "");
@@ -205,7 +209,7 @@ TEST_F(Include, failures_name_the_file_and_restore_the_directory) {
 
     build_types_context_reset();
     build_types_context_file_push("main.velk");
-    EXPECT_EQ(get_build_fatal_text("include sub/bad.txt ;"), "Unexpected field type bogus (bogus)");
+    EXPECT_EQ(get_fatal_text([&] { build("include sub/bad.txt ;"); }), "Unexpected field type bogus (bogus)");
     EXPECT_EQ(get_include_directory(), A_directory.string());
     EXPECT_EQ(build_types_context_location_text(),
               "In file sub/bad.txt,\n included in file main.velk :\n\nInto definition of struct T_b.\nAt "

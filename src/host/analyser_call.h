@@ -1,0 +1,74 @@
+// The two crossings of the boundary with the analyser, which throws with longjmp: a longjmp through C++
+// frames skips their destructors.
+//
+// Calling out: every analyser call that can throw runs inside call_analyser, whose TRY holds no object
+// with a destructor. What the analyser throws comes back as a C_analyser_exception, raised once the TRY is
+// closed, so that our frames unwind in the C++ way.
+//
+// Being called: an entry point catches everything. A C_analyser_exception it caught is kept in a
+// T_analyser_exception_data and thrown again for the analyser by rethrow_to_analyser, from the entry
+// point's own frame, once every C++ object is gone.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <type_traits>
+
+#include <epan/packet.h>
+
+namespace morvane {
+
+// Trivial, so that it can live in the frame of a TRY and of an entry point.
+struct T_analyser_exception_data {
+    bool is_pending() const { return code != 0; }
+
+    unsigned long code = 0;  // 0: nothing caught
+    char message[512] = {};  // empty when the analyser gave none
+};
+
+class C_analyser_exception : public std::exception {
+public:
+    explicit C_analyser_exception(const T_analyser_exception_data& data) : A_data(data) {}
+
+    const char* what() const noexcept override { return A_data.message; }
+    const T_analyser_exception_data& data() const { return A_data; }
+
+private:
+    T_analyser_exception_data A_data;
+};
+
+// Runs `call(context)` under the analyser's TRY. True when nothing was thrown; else `caught` holds it.
+// The call must not throw a C++ exception.
+bool try_analyser_call(void (*call)(void*), void* context, T_analyser_exception_data& caught);
+
+// Same as try_analyser_call, but the analyser's non-fatal errors (a packet too short or malformed for a
+// sub-dissector) are shown in the tree in the analyser's usual way and count as done.
+bool try_analyser_call_showing_errors(void (*call)(void*), void* context, tvbuff_t* tvb, packet_info* pinfo,
+                                      proto_tree* tree, T_analyser_exception_data& caught);
+
+template <class T_call>
+void call_analyser(T_call&& call) {
+    T_analyser_exception_data caught;
+    auto invoke = [](void* context) { (*static_cast<std::remove_reference_t<T_call>*>(context))(); };
+    if (!try_analyser_call(invoke, &call, caught)) {
+        throw C_analyser_exception(caught);
+    }
+}
+
+template <class T_call>
+void call_analyser_showing_errors(tvbuff_t* tvb, packet_info* pinfo, proto_tree* tree, T_call&& call) {
+    T_analyser_exception_data caught;
+    auto invoke = [](void* context) { (*static_cast<std::remove_reference_t<T_call>*>(context))(); };
+    if (!try_analyser_call_showing_errors(invoke, &call, tvb, pinfo, tree, caught)) {
+        throw C_analyser_exception(caught);
+    }
+}
+
+// Shows that the capture cut the packet short, as the analyser's own dissectors do.
+void show_packet_cut(tvbuff_t* tvb, packet_info* pinfo, proto_tree* tree);
+
+// Throws the analyser's exception again, for the analyser. Call it only from an entry point's own frame,
+// with no C++ object alive below it.
+[[noreturn]] void rethrow_to_analyser(const T_analyser_exception_data& caught);
+
+}  // namespace morvane

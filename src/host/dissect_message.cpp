@@ -1,0 +1,333 @@
+#include "host/dissect_message.h"
+
+#include <epan/column-utils.h>
+#include <epan/proto_data.h>
+#include <epan/tap.h>
+#include <glib.h>
+
+#include <array>
+#include <string>
+
+#include "common/byte_interpret_common_fatal.h"
+#include "common/get_string.h"
+#include "common/null_stream.h"
+#include "common/trace.h"
+#include "host/analyser_call.h"
+#include "host/dissect_packet.h"
+#include "host/failure_popup.h"
+#include "interpreter/C_byte_interpret_builder.h"
+#include "interpreter/byte_interpret.h"
+#include "language/byte_interpret_compute_expression.h"
+
+namespace morvane {
+namespace {
+
+// The total length of a protocol's messages is parsed once, for the life of the process.
+std::array<T_kept_expression, K_nb_of_protocol_slots> S_kept_total_lengths;
+
+// What one message reads and writes, for the steps below.
+struct T_message {
+    T_morvane_protocol_data& protocol_data;
+    tvbuff_t* tvb;
+    const guint8* P_bytes;
+    int length;
+    packet_info* pinfo;
+    proto_tree* tree;
+    std::ostream& os;
+};
+
+std::string to_utf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return text;
+    }
+    gchar* P_valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string valid(P_valid);
+    g_free(P_valid);
+    return valid;
+}
+
+// Messages are numbered across every call for one frame: the analyser may call twice for a frame that
+// ends one message and holds the next. The count lives as long as this dissection of the frame.
+int get_message_number(const T_morvane_protocol_data& protocol_data, packet_info* pinfo) {
+    const int proto_id = protocol_data.ws_data.proto_id;
+    auto* P_count = static_cast<int*>(p_get_proto_data(pinfo->pool, pinfo, proto_id, 0));
+    if (P_count == nullptr) {
+        P_count = wmem_new0(pinfo->pool, int);
+        p_add_proto_data(pinfo->pool, pinfo, proto_id, 0, P_count);
+    }
+    return (*P_count)++;
+}
+
+bool interpret_text(T_message& message, T_interpret_data& data, const std::string& text, std::size_t& size) {
+    return interpret_bytes_from_text(message.protocol_data.type_definitions, message.P_bytes, size, text,
+                                     message.os, message.os, data);
+}
+
+std::int64_t compute_total_length(T_message& message, T_interpret_data& data) {
+    T_morvane_protocol_data& protocol_data = message.protocol_data;
+    const C_value total =
+        compute_expression_no_io(protocol_data.type_definitions, data, protocol_data.msg_total_length,
+                                 S_kept_total_lengths.at(protocol_data.proto_idx));
+    const std::int64_t total_length = total.get_int();
+    if (total_length < 0) {
+        M_FATAL("MSG_TOTAL_LENGTH " << protocol_data.msg_total_length << " gives " << total_length
+                                    << ", a negative length.");
+    }
+    return total_length;
+}
+
+void ask_for_more(packet_info* pinfo, std::int64_t total_length, int length) {
+    pinfo->desegment_offset = 0;
+    pinfo->desegment_len = static_cast<guint32>(std::min<std::int64_t>(total_length - length, G_MAXINT32));
+}
+
+// The state of the message, and the one whose global data it starts from (null without global data).
+// A message dissected again restarts its own state, at the same address: later messages may refer to it.
+struct T_message_states {
+    T_interpret_data_ptr RCP_state;
+    T_interpret_data_ptr RCP_globals_source;
+    T_saved_interpreted_data* P_saved = nullptr;
+    int msg_number = 0;
+};
+
+T_message_states get_message_states(T_morvane_protocol_data& protocol_data, std::uint32_t frame_number,
+                                    int msg_number) {
+    T_message_states states;
+    states.msg_number = msg_number;
+    if (protocol_data.global_data_type.empty()) {
+        states.RCP_state = T_interpret_data_ptr(new T_interpret_data);
+        M_TRACE("new T_interpret_data=" << states.RCP_state.get());
+        return states;
+    }
+    auto& saved = protocol_data.ws_data.saved_interpreted_datas;
+    states.RCP_globals_source = protocol_data.ws_data.RCP_initial_global_data;
+    for (std::size_t idx = saved.size(); idx-- > 0;) {
+        T_saved_interpreted_data& element = saved[idx];
+        if (element.frame_number == frame_number && element.msg_idx == msg_number) {
+            states.P_saved = &element;
+            states.RCP_state = element.RCP_interpret_data;
+            states.RCP_state->restart();
+            if (idx > 0) {
+                states.RCP_globals_source = saved[idx - 1].RCP_interpret_data;
+            }
+            break;
+        }
+        if (element.frame_number < frame_number ||
+            (element.frame_number == frame_number && element.msg_idx < msg_number)) {
+            states.RCP_globals_source = element.RCP_interpret_data;
+            break;
+        }
+    }
+    if (!states.RCP_state) {
+        states.RCP_state = T_interpret_data_ptr(new T_interpret_data);
+        M_TRACE("GLOBAL_DATA new T_interpret_data=" << states.RCP_state.get());
+    }
+    states.RCP_state->copy_global_values(*states.RCP_globals_source);
+    return states;
+}
+
+void set_packet_id(const T_message& message, const std::string& packet_id) {
+    M_TRACE_ENTER("cpp_dissect_morvane_set_packet_id_str", packet_id);
+    col_append_fstr(message.pinfo->cinfo, COL_INFO, " %s", to_utf8(packet_id).c_str());
+}
+
+// A port variable that is missing leaves its port as it was.
+void set_ports_from_msg(const T_morvane_protocol_data& protocol_data, packet_info* pinfo,
+                        T_interpret_data& data) {
+    if (protocol_data.subfield_from_1.empty() || protocol_data.subfield_from_2.empty()) {
+        return;
+    }
+    for (const T_parent_subfield& parent : protocol_data.parent_subfields) {
+        if (parent.name != "ip.proto" || parent.int_values.empty() ||
+            (parent.int_values.front() != 6 && parent.int_values.front() != 17)) {
+            continue;
+        }
+        pinfo->ptype = parent.int_values.front() == 6 ? PT_TCP : PT_UDP;
+        std::int64_t port = 0;
+        if (data.get_integer_value_of_read_variable(protocol_data.subfield_from_1, port)) {
+            pinfo->srcport = static_cast<guint32>(port);
+        }
+        if (data.get_integer_value_of_read_variable(protocol_data.subfield_from_2, port)) {
+            pinfo->destport = static_cast<guint32>(port);
+        }
+        return;
+    }
+}
+
+std::string choose_main_type(const T_morvane_protocol_data& protocol_data, const packet_info* pinfo) {
+    if (!protocol_data.msg_main_type.empty()) {
+        return protocol_data.msg_main_type;
+    }
+    for (const T_parent_subfield& parent : protocol_data.parent_subfields) {
+        for (const std::int32_t value : parent.int_values) {
+            if (static_cast<guint32>(value) == pinfo->srcport) {
+                return protocol_data.msg_from_main_type;
+            }
+            if (static_cast<guint32>(value) == pinfo->destport) {
+                return protocol_data.msg_to_main_type;
+            }
+        }
+    }
+    show_failure_message(
+        "Morvane dissector is NOT able to choose between MSG_FROM_MAIN_TYPE and MSG_TO_MAIN_TYPE.\n"
+        "This could happen if you have choose Decode as for a packet with source and dest ports not into "
+        "PARENT_SUBFIELD_VALUES.\n\nMSG_FROM_MAIN_TYPE has been taken.\n");
+    return protocol_data.msg_from_main_type;
+}
+
+proto_item* add_protocol_item(const T_message& message, const std::string& summary) {
+    proto_item* P_item = nullptr;
+    const std::string text = to_utf8(message.protocol_data.proto_name + ", " + summary);
+    call_analyser([&] {
+        P_item = proto_tree_add_protocol_format(message.tree, message.protocol_data.ws_data.proto_id,
+                                                message.tvb, 0, -1, "%s", text.c_str());
+    });
+    return P_item;
+}
+
+// The message after its header: summary, protocol item, body into the tree, what is kept of it.
+int dissect_full_pass(T_message& message, T_message_states& states, const std::string& msg_id,
+                      std::string summary) {
+    T_morvane_protocol_data& protocol_data = message.protocol_data;
+    T_interpret_data& data = *states.RCP_state;
+    packet_info* pinfo = message.pinfo;
+    for (const std::string& name : protocol_data.msg_summary_subsidiary_field_names) {
+        const std::string text = data.get_str_of_read_variable(name);
+        M_TRACE("MSG_SUMMARY_SUBSIDIARY_FIELD_NAME = " << text);
+        summary += name + ": " + text + "  ";
+    }
+    proto_item* P_protocol_item = add_protocol_item(message, summary);
+    C_byte_interpret_builder builder;
+    C_byte_interpret_builder_temporary builder_temporary(&builder);
+
+    if (msg_id.empty()) {
+        M_TRACE_FATAL(protocol_data.msg_id_field_name << " (MSG_ID_FIELD_NAME) NOT found");
+        std::size_t size = static_cast<std::size_t>(message.length);
+        interpret_text(message, data,
+                       "fatal  \"value of " + protocol_data.msg_id_field_name +
+                           " (MSG_ID_FIELD_NAME) NOT found into " + protocol_data.msg_header_type +
+                           " (MSG_HEADER_TYPE)\" ;",
+                       size);
+    }
+
+    std::size_t size = static_cast<std::size_t>(message.length);
+    std::int64_t trailing = 0;
+    const bool has_total_length = !protocol_data.msg_total_length.empty();
+    if (has_total_length) {
+        const std::int64_t total_length = compute_total_length(message, data);
+        if (message.length < total_length) {
+            ask_for_more(pinfo, total_length, message.length);
+            return 0;
+        }
+        size = static_cast<std::size_t>(total_length);
+        trailing = message.length - total_length;
+    }
+    if (states.RCP_globals_source) {
+        data.copy_global_values(*states.RCP_globals_source);
+    }
+
+    const std::string main_type = choose_main_type(protocol_data, pinfo);
+    const bool is_body_read = interpret_text(message, data, main_type + " \"\" ;", size);
+    const std::int64_t unread = static_cast<std::int64_t>(size);
+    const std::int64_t item_length = message.length - unread - trailing;
+    call_analyser([&] { proto_item_set_len(P_protocol_item, static_cast<gint>(item_length)); });
+
+    if (is_body_read) {
+        if (states.P_saved != nullptr) {
+            states.P_saved->RCP_interpret_data = states.RCP_state;
+        } else if (!protocol_data.global_data_type.empty()) {
+            M_TRACE("GLOBAL_DATA saved_interpreted_datas.push_back");
+            protocol_data.ws_data.saved_interpreted_datas.push_back(
+                {pinfo->num, states.msg_number, states.RCP_state});
+        }
+        protocol_data.ws_data.tap_data.RCP_last_msg_interpret_data = states.RCP_state;
+        tap_queue_packet(protocol_data.ws_data.tap_data.proto_tap, pinfo, &protocol_data);
+        if (unread > 0 && (protocol_data.packet_contains_only_1_msg || has_total_length)) {
+            std::size_t unread_size = static_cast<std::size_t>(unread);
+            interpret_text(message, data,
+                           "error  \"" + get_string(unread) + " bytes NOT read into message\" ;",
+                           unread_size);
+        }
+        if (trailing != 0) {
+            if (protocol_data.packet_contains_only_1_msg) {
+                std::size_t trailing_size = static_cast<std::size_t>(trailing);
+                interpret_text(message, data,
+                               "error  \"" + get_string(trailing) + " bytes NOT read into packet\" ;",
+                               trailing_size);
+            }
+            pinfo->desegment_offset = static_cast<int>(message.length - trailing);
+            pinfo->desegment_len = 0;
+        }
+        if (!protocol_data.ws_data.tap_data.is_stats_tree_active()) {
+            data.msg_is_ended();
+        }
+    }
+    // With a total length the next message starts after it, whatever the body made of this one.
+    return static_cast<int>(has_total_length ? message.length - trailing : item_length);
+}
+
+}  // namespace
+
+int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, const guint8* P_bytes,
+                        int length, packet_info* pinfo, proto_tree* tree, int msg_idx) {
+    M_TRACE_ENTER("cpp_dissect_morvane", protocol_data.proto_abbrev
+                                             << " (" << pinfo->num << "/" << msg_idx << ", " << tvb << ", "
+                                             << static_cast<const void*>(P_bytes) << ", " << length << ", "
+                                             << pinfo << ", " << tree << ")");
+    M_TRACE("proto_idx = " << protocol_data.proto_idx);
+    T_message message{protocol_data, tvb, P_bytes, length, pinfo, tree, get_trace_or_null_stream()};
+    const bool is_full_pass_needed = !protocol_data.global_data_type.empty() || tree != nullptr ||
+                                     protocol_data.ws_data.tap_data.is_stats_tree_active();
+
+    T_message_states states =
+        get_message_states(protocol_data, pinfo->num, get_message_number(protocol_data, pinfo));
+    T_interpret_data& data = *states.RCP_state;
+    if (!protocol_data.global_data_type.empty()) {
+        data.set_this_msg();
+    }
+    C_byte_interpret_builder_temporary no_builder(nullptr);
+
+    const std::string& msg_id_field_name = protocol_data.msg_id_field_name;
+    std::string msg_id;
+    {
+        C_byte_interpret_builder header_builder;
+        C_byte_interpret_builder_temporary header_builder_temporary(&header_builder);
+        std::size_t size = static_cast<std::size_t>(length);
+        if (!interpret_text(message, data, protocol_data.msg_header_type + " \"\" ;", size)) {
+            M_TRACE_WARNING("Error during interpret_bytes for the header, could be not enough data");
+            return 0;
+        }
+        if (data.get_P_attribute_value_of_read_variable(msg_id_field_name) == nullptr) {
+            M_TRACE_FATAL("Did NOT find " << msg_id_field_name << " (MSG_ID_FIELD_NAME)");
+            return 0;
+        }
+        msg_id = data.get_str_of_read_variable(msg_id_field_name);
+        M_TRACE("MSG_ID_FIELD_NAME = " << msg_id);
+
+        std::string title = msg_id;
+        if (!protocol_data.msg_title.empty()) {
+            title = data.get_str_of_read_variable(protocol_data.msg_title);
+            M_TRACE("MSG_TITLE = " << title);
+        }
+        set_packet_id(message, "[" + title + "]");
+        set_ports_from_msg(protocol_data, pinfo, data);
+
+        if (!is_full_pass_needed) {
+            if (protocol_data.packet_contains_only_complete_msg && protocol_data.packet_contains_only_1_msg) {
+                return length;
+            }
+            if (!protocol_data.msg_total_length.empty()) {
+                const std::int64_t total_length = compute_total_length(message, data);
+                if (length < total_length) {
+                    ask_for_more(pinfo, total_length, length);
+                    return 0;
+                }
+                pinfo->desegment_len = 0;
+                return static_cast<int>(total_length);
+            }
+        }
+    }
+    return dissect_full_pass(message, states, msg_id, msg_id_field_name + ": " + msg_id + "  ");
+}
+
+}  // namespace morvane

@@ -1,0 +1,16 @@
+#include "host/failure_popup.h"
+
+#include <glib.h>
+#include <wsutil/report_message.h>
+
+#include "build_settings.h"
+
+namespace morvane {
+
+void show_failure_message(const std::string& text) {
+    const std::string shown =
+        text + "\n\nMore information could be available at " MORVANE_DOCUMENTATION_ADDRESS;
+    report_failure("%s", shown.c_str());
+}
+
+}  // namespace morvane

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace morvane {
+
+// Shows the text to the user through the analyser's failure report, followed by where the documentation
+// is. The text is shown as it stands: a "%" in it is no format.
+void show_failure_message(const std::string& text);
+
+}  // namespace morvane

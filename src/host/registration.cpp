@@ -1,0 +1,202 @@
+#include "host/registration.h"
+
+#include <epan/expert.h>
+#include <epan/packet.h>
+#include <epan/prefs.h>
+#include <epan/tap.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "common/C_byte_interpret_exception.h"
+#include "common/byte_interpret_common_fatal.h"
+#include "common/trace.h"
+#include "host/T_morvane_protocol_data.h"
+#include "host/description_directory.h"
+#include "host/dissect_packet.h"
+#include "host/failure_popup.h"
+#include "host/field_registration.h"
+#include "host/read_main_file.h"
+#include "language/byte_interpret_build_types_context.h"
+
+namespace morvane {
+namespace {
+
+// Words of the analyser's display filters, which it refuses as protocol filter names.
+constexpr std::string_view K_reserved_filter_names[] = {
+    "eq",  "ne", "all_eq",      "any_eq",   "all_ne",  "any_ne", "gt",  "ge",
+    "lt",  "le", "bitwise_and", "contains", "matches", "not",    "and", "or",
+    "xor", "in", "any",         "all",      "true",    "false",  "nan", "inf",
+};
+
+struct T_expert_row {
+    expert_field T_expert_data::*P_field;
+    int severity;
+    const char* summary;
+};
+
+constexpr T_expert_row K_expert_rows[] = {
+    {&T_expert_data::ei_comment, PI_COMMENT, "comment"}, {&T_expert_data::ei_chat, PI_CHAT, "chat"},
+    {&T_expert_data::ei_note, PI_NOTE, "note"},          {&T_expert_data::ei_warn, PI_WARN, "warn"},
+    {&T_expert_data::ei_error, PI_ERROR, "error"},
+};
+
+// The analyser ends the process, or aborts, on any of these; so they are refused first.
+void check_names_are_free(const T_morvane_protocol_data& protocol_data) {
+    const std::string& abbrev = protocol_data.proto_abbrev;
+    if (proto_get_id_by_filter_name(abbrev.c_str()) >= 0) {
+        M_FATAL("Protocol " << abbrev << " already exist");
+    }
+    if (proto_check_field_name_lower(abbrev.c_str()) != 0 || abbrev.empty()) {
+        M_FATAL("PROTOABBREV " << abbrev
+                               << " is not valid: only lower case letters, digits, '-', '_' and "
+                                  "single dots are accepted.");
+    }
+    if (std::ranges::find(K_reserved_filter_names, abbrev) != std::end(K_reserved_filter_names)) {
+        M_FATAL("PROTOABBREV " << abbrev << " is a word of the display filters.");
+    }
+    if (proto_name_already_registered(protocol_data.proto_name.c_str()) != 0) {
+        M_FATAL("PROTONAME " << protocol_data.proto_name << " already exist");
+    }
+    if (proto_get_id_by_short_name(protocol_data.proto_short_name.c_str()) >= 0) {
+        M_FATAL("PROTOSHORTNAME " << protocol_data.proto_short_name << " already exist");
+    }
+    if (find_dissector(abbrev.c_str()) != nullptr) {
+        M_FATAL("A dissector named " << abbrev << " already exist");
+    }
+    if (!protocol_data.subfield_name.empty()) {
+        const std::string table_name = abbrev + "." + protocol_data.subfield_name;
+        if (find_dissector_table(table_name.c_str()) != nullptr) {
+            M_FATAL("A dissector table named " << table_name << " already exist");
+        }
+        if (has_heur_dissector_list(abbrev.c_str())) {
+            M_FATAL("A heuristic dissector list named " << abbrev << " already exist");
+        }
+    }
+}
+
+// A dry run of the field registration, without trace: it refuses what the analyser would not survive,
+// before the protocol is registered.
+void check_fields(T_morvane_protocol_data& protocol_data) {
+    {
+        C_trace_level_temporary quiet(0);
+        register_enum_values(protocol_data);
+        register_fields(protocol_data);
+    }
+    protocol_data.ws_data.enum_value_strings.clear();
+    protocol_data.ws_data.fields_data = {};
+}
+
+void register_expert_infos(T_morvane_protocol_data& protocol_data) {
+    T_expert_data& expert_data = protocol_data.ws_data.expert_data;
+    const std::string name = protocol_data.proto_abbrev + ".malformed";
+    for (const T_expert_row& row : K_expert_rows) {
+        expert_data.ei_register_infos.push_back(
+            {&(expert_data.*row.P_field),
+             {g_strdup(name.c_str()), PI_MALFORMED, row.severity, row.summary, EXPFILL}});
+    }
+    M_TRACE("expert_register_field_array " << expert_data.ei_register_infos.data() << " "
+                                           << expert_data.ei_register_infos.size());
+    expert_module_t* P_module = expert_register_protocol(protocol_data.ws_data.proto_id);
+    expert_register_field_array(P_module, expert_data.ei_register_infos.data(),
+                                static_cast<int>(expert_data.ei_register_infos.size()));
+}
+
+void register_subdissector_table(T_morvane_protocol_data& protocol_data) {
+    protocol_data.subfield_table_name = protocol_data.proto_abbrev + "." + protocol_data.subfield_name;
+    protocol_data.subfield_table_ui_name = protocol_data.proto_short_name + " " + protocol_data.subfield_name;
+    M_TRACE("register_dissector_table " << protocol_data.subfield_table_name << " "
+                                        << protocol_data.subfield_table_ui_name);
+    T_subdissector_data& subdissector_data = protocol_data.ws_data.subdissector_data;
+    subdissector_data.dissector_table = register_dissector_table(
+        g_strdup(protocol_data.subfield_table_name.c_str()),
+        g_strdup(protocol_data.subfield_table_ui_name.c_str()), protocol_data.ws_data.proto_id,
+        static_cast<ftenum_t>(protocol_data.subfield_ws_type), BASE_DEC);
+    M_CHECK(subdissector_data.dissector_table != nullptr);
+    subdissector_data.heur_dissector_list = register_heur_dissector_list(
+        g_strdup(protocol_data.proto_abbrev.c_str()), protocol_data.ws_data.proto_id);
+}
+
+void register_protocol(T_morvane_protocol_data& protocol_data) {
+    T_protocol_ws_data& ws_data = protocol_data.ws_data;
+    check_names_are_free(protocol_data);
+    check_fields(protocol_data);
+
+    M_TRACE("proto_register_protocol " << protocol_data.proto_name << " " << protocol_data.proto_short_name
+                                       << " " << protocol_data.proto_abbrev);
+    // The analyser keeps the three names.
+    ws_data.proto_id = proto_register_protocol(g_strdup(protocol_data.proto_name.c_str()),
+                                               g_strdup(protocol_data.proto_short_name.c_str()),
+                                               g_strdup(protocol_data.proto_abbrev.c_str()));
+    register_enum_values(protocol_data);
+    register_fields(protocol_data);
+
+    T_fields_data& fields_data = ws_data.fields_data;
+    M_TRACE("proto_register_field_array " << ws_data.proto_id << " " << fields_data.hf.data() << " "
+                                          << fields_data.hf.size());
+    proto_register_field_array(ws_data.proto_id, fields_data.hf.data(),
+                               static_cast<int>(fields_data.hf.size()));
+    M_TRACE("proto_register_subtree_array " << fields_data.ett_pointers.data() << " "
+                                            << fields_data.ett_pointers.size());
+    proto_register_subtree_array(fields_data.ett_pointers.data(),
+                                 static_cast<int>(fields_data.ett_pointers.size()));
+
+    register_expert_infos(protocol_data);
+    if (!protocol_data.subfield_name.empty()) {
+        register_subdissector_table(protocol_data);
+    }
+
+    module_t* P_module = prefs_register_protocol(ws_data.proto_id, nullptr);
+    prefs_register_bool_preference(P_module, "try_heuristic_first", "Try heuristic sub-dissectors first",
+                                   "Try to decode a packet using an heuristic sub-dissector before using a "
+                                   "sub-dissector registered to a "
+                                   "specific port",
+                                   &ws_data.try_heuristic_first);
+
+    M_TRACE("new_register_dissector " << protocol_data.proto_abbrev << " "
+                                      << reinterpret_cast<const void*>(ws_data.P_dissect_fct) << " "
+                                      << ws_data.proto_id);
+    register_dissector(g_strdup(protocol_data.proto_abbrev.c_str()), ws_data.P_dissect_fct, ws_data.proto_id);
+
+    ws_data.tap_data.proto_tap = register_tap(g_strdup(protocol_data.proto_abbrev.c_str()));
+    M_TRACE("proto_tap=" << ws_data.tap_data.proto_tap);
+}
+
+std::string get_failure_text(const std::string& velk_file_name) {
+    return "Morvane dissector did NOT succeed to read/interpret/register :\n" + velk_file_name +
+           " \n\nThe given protocol is NOT available.\n\n" + build_types_context_location_text();
+}
+
+}  // namespace
+
+void cpp_proto_register_morvane(const std::string& velk_file_name, std::int32_t proto_idx) {
+    M_TRACE_ENTER("cpp_proto_register_morvane", "velk_file_name=" << velk_file_name);
+    T_morvane_protocol_data& protocol_data = new_protocol_data(proto_idx);
+    protocol_data.velk_file_name = velk_file_name;
+    read_file_velk(velk_file_name, protocol_data);
+    C_trace_level_temporary trace_level(protocol_data.debug_level);
+    register_protocol(protocol_data);
+}
+
+void register_all_protocols() {
+    std::vector<std::string> velk_file_names;
+    get_velk_file_names(velk_file_names);
+    set_max_nb_of_protocol_data(velk_file_names.size());
+    for (std::size_t idx = 0; idx < velk_file_names.size(); ++idx) {
+        const std::string& velk_file_name = velk_file_names[idx];
+        const auto proto_idx = static_cast<std::int32_t>(idx);
+        build_types_context_reset();
+        try {
+            cpp_proto_register_morvane(velk_file_name, proto_idx);
+        } catch (const C_byte_interpret_exception& exception) {
+            get_protocol_data(proto_idx).proto_idx = -1;
+            show_failure_message(get_failure_text(velk_file_name) + "\n" + exception.get_explanation());
+        } catch (...) {
+            get_protocol_data(proto_idx).proto_idx = -1;
+            show_failure_message(get_failure_text(velk_file_name));
+        }
+    }
+}
+
+}  // namespace morvane

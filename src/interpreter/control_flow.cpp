@@ -77,7 +77,7 @@ bool compute_condition(T_context& context, const T_field_type_name& field, const
 
 std::string get_jump_explanation(E_exception_type jump_type) {
     const T_jump_text text = get_jump_text(jump_type);
-    return C_byte_interpret_exception(__FILE__, text.line, jump_type, text.message).get_explanation();
+    return C_byte_interpret_exception(__FILE_NAME__, text.line, jump_type, text.message).get_explanation();
 }
 
 void count_iteration(T_interpret_data& data) {

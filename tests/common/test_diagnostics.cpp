@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/fixtures.h"
+
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -15,16 +17,7 @@
 namespace morvane {
 namespace {
 
-// Sends the trace to a string for the life of the fixture.
-class Trace : public ::testing::Test {
-protected:
-    Trace() : A_previous(set_trace_stream(A_trace)) {}
-    ~Trace() override { set_trace_stream(A_previous); }
-
-    std::ostringstream A_trace;
-    std::ostream& A_previous;
-    C_trace_level_temporary A_level;  // puts back the level that a test sets
-};
+using namespace test;
 
 template <class T_raise>
 C_byte_interpret_exception catch_fatal(const T_raise& raise) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/fixtures.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -37,35 +39,9 @@ void operator delete(void* P_memory, std::size_t) noexcept {
 namespace morvane {
 namespace {
 
-std::string fatal_text(const std::function<void()>& raise) {
-    try {
-        raise();
-    } catch (const C_byte_interpret_exception& e) {
-        return e.A_message;
-    }
-    return "nothing thrown";
-}
+using namespace test;
 
 // The part of a fatal text before the place that raised it.
-std::string fatal_message(const std::function<void()>& raise) {
-    const std::string text = fatal_text(raise);
-    return text.substr(0, text.rfind(" at "));
-}
-
-// The signed external type bit size, as the dump shows it.
-int external_bits(const C_value& value) {
-    const std::string dump = get_string(value);
-    return std::stoi(dump.substr(dump.find("external_type_bit_size__cvtbd=") + 30));
-}
-
-class Traced : public ::testing::Test {
-protected:
-    Traced() : A_previous(set_trace_stream(A_trace)) {}
-    ~Traced() override { set_trace_stream(A_previous); }
-
-    std::ostringstream A_trace;
-    std::ostream& A_previous;
-};
 
 TEST(Value, constructors_set_type_numbers_and_text) {
     const struct {
@@ -259,7 +235,7 @@ TEST(Value, conversions_change_the_type_and_keep_a_converted_text) {
               "get_type () (msg)  != E_type_integer (integer) ");
 }
 
-TEST_F(Traced, format_applies_a_display_or_leaves_the_text_with_an_error_line) {
+TEST_F(Trace, format_applies_a_display_or_leaves_the_text_with_an_error_line) {
     const struct {
         C_value value;
         const char* display;
@@ -340,11 +316,6 @@ TEST(Value, format_reset_gives_the_plain_number_back) {
     EXPECT_EQ(msg.as_string(), "4096");
 }
 
-C_value positioned(C_value value, std::int32_t offset, std::int32_t size) {
-    value.set_bit_position(offset, size);
-    return value;
-}
-
 std::string print(std::string format, const std::vector<C_value>& values) {
     promote_printf_string_to_64bits(format);
     return C_value::sprintf_values(format, values).as_string();
@@ -410,7 +381,7 @@ TEST(Value, sprintf_values_covers_the_positions_of_its_values_and_long_texts) {
     EXPECT_EQ(print("%.999f", {C_value(-1.7e308)}).size(), 1310u);
 }
 
-TEST_F(Traced, promote_marks_integer_conversions_as_64_bits) {
+TEST_F(Trace, promote_marks_integer_conversions_as_64_bits) {
     const struct {
         const char* format;
         const char* promoted;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/fixtures.h"
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -11,31 +13,14 @@
 namespace morvane {
 namespace {
 
+using namespace test;
+
 constexpr std::int64_t K_min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t K_max = std::numeric_limits<std::int64_t>::max();
-
-std::string fatal_message(const std::function<void()>& raise) {
-    try {
-        raise();
-    } catch (const C_byte_interpret_exception& e) {
-        return e.A_message.substr(0, e.A_message.rfind(" at "));
-    }
-    return "nothing thrown";
-}
-
-C_value positioned(C_value value, std::int32_t offset, std::int32_t size) {
-    value.set_bit_position(offset, size);
-    return value;
-}
 
 C_value typed(C_value value, const char* type_name) {
     value.set_external_type(type_name);
     return value;
-}
-
-int external_bits(const C_value& value) {
-    const std::string dump = get_string(value);
-    return std::stoi(dump.substr(dump.find("external_type_bit_size__cvtbd=") + 30));
 }
 
 using T_operation = C_value (*)(const C_value&, const C_value&);

@@ -53,6 +53,13 @@ protected:
         build_types_context_reset();
         return get_fatal_text([&] { build(text); });
     }
+    // The same in a new type model, so that what the last one stored before failing is forgotten.
+    std::string get_fresh_build_fatal_text(const std::string& text) {
+        build_types_context_reset();
+        A_definitions = {};
+        build("");
+        return get_build_fatal_text(text);
+    }
 
     std::ostringstream A_trace;
     std::ostream& A_previous_trace;

@@ -90,10 +90,7 @@ TEST_F(Definition_parser, refusals_of_the_top_level) {
         {"include a.txt", "Expecting ; and found nothing (end of file)"},
     };
     for (const auto& [text, message] : K_rows) {
-        build_types_context_reset();
-        A_definitions = {};
-        build("");
-        EXPECT_EQ(get_build_fatal_text(text), message) << text;
+        EXPECT_EQ(get_fresh_build_fatal_text(text), message) << text;
     }
 }
 

@@ -222,7 +222,7 @@ TEST_F(Definition_parser, nesting_has_a_bound) {
     for (int i = 0; i < 2000; ++i) {
         deep += "if 1 { ";
     }
-    EXPECT_NE(get_build_fatal_text(deep), "");
+    EXPECT_EQ(get_build_fatal_text(deep), "Bodies are nested deeper than the limit of 256");
 }
 
 }  // namespace

@@ -236,7 +236,8 @@ TEST_F(Expression, nesting_has_a_bound) {
     for (int i = 0; i < 1000; ++i) {
         long_sum += " - 1";
     }
-    EXPECT_NE(get_fatal_text([&] { build_tree(long_sum); }), "");
+    EXPECT_EQ(get_fatal_text([&] { build_tree(long_sum); }),
+              "Operators and parentheses are nested deeper than the limit of 400");
 }
 
 TEST_F(Expression, indexes_at_the_end_of_a_name_are_computed) {

@@ -1,0 +1,153 @@
+// Arrays and their elements, and the struct, switch and bitfield types.
+#include <gtest/gtest.h>
+
+#include "interpret_rows.h"
+
+namespace morvane::test {
+namespace {
+
+TEST(Fields, ArraysExpandWithTheFirstDimensionFastest) {
+    const std::vector<T_row> rows = {
+        {"uint8[2][3] x ;", "000102030405",
+         "x[0][0] = 0\nx[1][0] = 1\nx[0][1] = 2\nx[1][1] = 3\nx[0][2] = 4\nx[1][2] = 5\n"},
+        {"uint8[0] x ; uint8 y ;", "07", "y = 7\n"},
+        {"uint8[*] x ;", "010203", "x[0] = 1\nx[1] = 2\nx[2] = 3\n"},
+        {"uint8[*] x ;", "", ""},
+        // The stop test runs at elements 0, 3 and 6 only.
+        {"uint8[3][*] x ;", "010203040506",
+         "x[0][0] = 1\nx[1][0] = 2\nx[2][0] = 3\nx[0][1] = 4\nx[1][1] = 5\nx[2][1] = 6\n"},
+        {"struct T { uint8 a ; } T[*] t ;", "0102", "t[0].a = 1\nt[1].a = 2\n"},
+    };
+    for (const T_row& row : rows) {
+        const T_interpreted interpreted = interpret_row(row.description, row.hex);
+        EXPECT_TRUE(interpreted.is_ok) << row.description << '\n' << interpreted.record << interpreted.err;
+        EXPECT_EQ(interpreted.out, row.expected_out) << row.description;
+    }
+}
+
+TEST(Fields, AtLeastOneElementEvenWithoutData) {
+    const T_interpreted interpreted = interpret_row("uint8[+] x ;", "");
+    EXPECT_FALSE(interpreted.is_ok);
+    EXPECT_NE(interpreted.record.find("missing x[0]"), std::string::npos) << interpreted.record;
+}
+
+TEST(Fields, WrongArraySizeFailsTheField) {
+    const std::vector<T_row> rows = {
+        {"struct T { uint8[n] x ; } var int32 n = -1 ; T t ;", "", "Error array size= n for t\n"},
+        {"struct T { uint8[n] x ; } var string n = \"a\" ; T t ;", "", "Error array size= n for t\n"},
+        // A product of dimensions that would wrap is a wrong size too.
+        {"struct T { uint8[n][n] x ; } var int32 n = 65536 ; T t ;", "", "Error array size= n for t\n"},
+    };
+    for (const T_row& row : rows) {
+        const T_interpreted interpreted = interpret_row(row.description, row.hex);
+        EXPECT_TRUE(interpreted.is_ok) << row.description;
+        // The names are those of the enclosing element.
+        EXPECT_NE(interpreted.record.find("error t: " + std::string(row.expected_out)), std::string::npos)
+            << row.description << '\n'
+            << interpreted.record;
+        EXPECT_NE(interpreted.err.find("Error array size= n data= t\n"), std::string::npos)
+            << interpreted.err;
+    }
+}
+
+TEST(Fields, StructElementsHaveGroupsInTheStoreAndTheOutput) {
+    C_interpret_rows rows("struct T { uint8 a ; uint8 b ; } T[2] x ;");
+    T_interpret_data data;
+    const T_interpreted interpreted = rows.interpret("01020304", false, &data);
+    EXPECT_TRUE(interpreted.is_ok);
+    EXPECT_EQ(interpreted.record,
+              "{ x[0]\nx[0].a = 1\nx[0].b = 2\n} x[0] 16\n{ x[1]\nx[1].a = 3\nx[1].b = 4\n} x[1] 16\n");
+    std::int64_t value = 0;
+    EXPECT_TRUE(data.get_integer_value_of_read_variable("x[1].a", value));
+    EXPECT_EQ(value, 3);
+}
+
+TEST(Fields, GroupEndsExactlyWhenItBegan) {
+    const std::vector<T_row> rows = {
+        // Output lowered inside the element: its end is still reported.
+        {"struct T { uint8 a ; output -- ; } T t ; output ++ ;", "01", "{ t\nt.a = 1\n} t 8\n"},
+        // Output raised inside a hidden element: no end without a begin.
+        {"struct T { uint8 a ; output ++ ; } output -- ; T t ; uint8 b ;", "0102", "b = 2\n"},
+    };
+    for (const T_row& row : rows) {
+        const T_interpreted interpreted = interpret_row(row.description, row.hex);
+        EXPECT_TRUE(interpreted.is_ok) << row.description;
+        EXPECT_EQ(interpreted.record, row.expected_out) << row.description;
+    }
+}
+
+TEST(Fields, ZeroStructReadsNothing) {
+    const T_interpreted interpreted =
+        interpret_row("struct T { uint8 a ; uint16 b ; } var T z = zero ; uint8 after ;", "07");
+    EXPECT_TRUE(interpreted.is_ok) << interpreted.record;
+    EXPECT_EQ(interpreted.out, "z.a = 0\nz.b = 0\nafter = 7\n");
+}
+
+TEST(Fields, VarStructCopiesAnExistingVariable) {
+    C_interpret_rows rows("struct T { uint8 a ; uint8 b ; } T t ; var T copy = \"t\" ;");
+    T_interpret_data data;
+    const T_interpreted interpreted = rows.interpret("0102", false, &data);
+    EXPECT_TRUE(interpreted.is_ok) << interpreted.record;
+    std::int64_t value = 0;
+    EXPECT_TRUE(data.get_integer_value_of_read_variable("copy.b", value));
+    EXPECT_EQ(value, 2);
+}
+
+TEST(Fields, SwitchTakesTheFirstMatchingCase) {
+    const std::vector<T_row> rows = {
+        {"switch S uint8 { case 1 : uint8 one ; case 2 : uint8 two ; } uint8 k ; S(k) s ;", "02 09",
+         "k = 2\ns.two = 9\n"},
+        // A default case before a matching one is taken.
+        {"switch S uint8 { default : uint8 other ; case 1 : uint8 one ; } uint8 k ; S(k) s ;", "01 09",
+         "k = 1\ns.other = 9\n"},
+        {"switch S string { case \"a\" : uint8 a ; case \"b\" : uint8 b ; } var string k = \"b\" ; S(k) s ;",
+         "09", "k = b\ns.b = 9\n"},
+        {"switch_expr S { case (v > 5) : uint8 big ; default : uint8 small ; } uint8 v ; S s ;", "09 01",
+         "v = 9\ns.big = 1\n"},
+        {"uint8 k ; switch (k) { case 1 : uint8 one ; }", "01 05", "k = 1\none = 5\n"},
+    };
+    for (const T_row& row : rows) {
+        const T_interpreted interpreted = interpret_row(row.description, row.hex);
+        EXPECT_TRUE(interpreted.is_ok) << row.description << '\n' << interpreted.record << interpreted.err;
+        EXPECT_EQ(interpreted.out, row.expected_out) << row.description;
+    }
+}
+
+TEST(Fields, SwitchWithoutAMatchingCaseFailsTheField) {
+    const T_interpreted interpreted =
+        interpret_row("switch S uint8 { case 1 : uint8 one ; } struct T { uint8 k ; S(k) s ; } T t ;", "03");
+    EXPECT_TRUE(interpreted.is_ok);
+    EXPECT_NE(interpreted.record.find("error t.s: Error switch bad value 3 data= s"), std::string::npos)
+        << interpreted.record;
+    EXPECT_NE(interpreted.err.find("Error switch bad value 3 data= t.s"), std::string::npos)
+        << interpreted.err;
+}
+
+TEST(Fields, SwitchOnAFloatIsFatal) {
+    const T_interpreted interpreted =
+        interpret_row("switch S uint8 { case 1 : uint8 one ; } var float64 k = 1.0 ; S(k) s ;", "01");
+    EXPECT_FALSE(interpreted.is_ok);
+    EXPECT_NE(interpreted.record.find("discriminant_value.get_type()"), std::string::npos)
+        << interpreted.record;
+}
+
+TEST(Fields, BitfieldFieldsComeFromTheContainer) {
+    const T_interpreted interpreted = interpret_row("bitfield8 B { uint3 low ; uint5 high ; } B b ;", "f1");
+    EXPECT_TRUE(interpreted.is_ok) << interpreted.record << interpreted.err;
+    EXPECT_NE(interpreted.out.find("b.low = 1\n"), std::string::npos) << interpreted.out;
+    EXPECT_NE(interpreted.out.find("b.high = 30\n"), std::string::npos) << interpreted.out;
+    EXPECT_NE(interpreted.record.find("summary b:   0xf1\n"), std::string::npos) << interpreted.record;
+}
+
+TEST(Fields, BitstreamIsReadBigEndianAndTheByteOrderComesBack) {
+    const T_interpreted interpreted = interpret_row(
+        "bitstream16 B { uint4 a ; uint12 b ; } byte_order little_endian ; B s ; uint16 after ;",
+        "1234 0100");
+    EXPECT_TRUE(interpreted.is_ok) << interpreted.record << interpreted.err;
+    EXPECT_NE(interpreted.out.find("s.a = 1\ns.b = 564\n"), std::string::npos) << interpreted.out;
+    EXPECT_NE(interpreted.out.find("after = 1\n"), std::string::npos) << interpreted.out;
+    EXPECT_NE(interpreted.record.find("summary s:   0x1234\n"), std::string::npos) << interpreted.record;
+}
+
+}  // namespace
+}  // namespace morvane::test

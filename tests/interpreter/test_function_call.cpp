@@ -1,0 +1,87 @@
+// User functions, as a statement and inside expressions.
+#include <gtest/gtest.h>
+
+#include "interpret_rows.h"
+
+namespace morvane::test {
+namespace {
+
+TEST(FunctionCall, ValuesAndDefaults) {
+    const std::vector<T_row> rows = {
+        {"function int64 add (in int64 a, in int64 b = 10) { return a + b ; } var int64 x = add (1) ;", "",
+         "x = 11\n"},
+        {"function int64 add (in int64 a, in int64 b = 10) { return a + b ; } var int64 x = add (1, 2) ;", "",
+         "x = 3\n"},
+        // Every argument is computed before a parameter is bound.
+        {"function int64 minus (in int64 a, in int64 b) { return a - b ; } "
+         "var int64 a = 10 ; var int64 b = 3 ; var int64 x = minus (b, a) ;",
+         "", "a = 10\nb = 3\nx = -7\n"},
+        // A return inside a loop ends the function.
+        {"function int64 first () { loop_nb_times (5) { return 4 ; } return 0 ; } var int64 x = first () ;",
+         "", "x = 4\n"},
+        // A return inside a struct the function reads ends only that struct. The body's names are under
+        // those of the field that calls.
+        {"struct T { uint8 v ; return ; uint8 w ; } function int64 f () { T t ; return t.v + 1 ; } "
+         "var int64 x = f () ;",
+         "05", "x.t.v = 5\nx = 6\n"},
+    };
+    for (const T_row& row : rows) {
+        const T_interpreted interpreted = interpret_row(row.description, row.hex);
+        EXPECT_TRUE(interpreted.is_ok) << row.description << '\n' << interpreted.record;
+        EXPECT_EQ(interpreted.out, row.expected_out) << row.description;
+    }
+}
+
+TEST(FunctionCall, OutParametersWriteTheCallersVariables) {
+    const char* description =
+        "function void swap (in_out int64 a, in_out int64 b) { var int64 t = a ; set a = b ; set b = t ; } "
+        "var int64 b = 1 ; var int64 a = 2 ; call swap (b, a) ;";
+    C_interpret_rows rows(description);
+    T_interpret_data data;
+    const T_interpreted interpreted = rows.interpret("", false, &data);
+    EXPECT_TRUE(interpreted.is_ok) << interpreted.record;
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    ASSERT_TRUE(data.get_integer_value_of_read_variable("a", a));
+    ASSERT_TRUE(data.get_integer_value_of_read_variable("b", b));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_FALSE(data.is_read_variable("t"));  // the call leaves no variable behind
+}
+
+TEST(FunctionCall, MisusesAreFatal) {
+    const std::vector<T_row> rows = {
+        {"function void f (in int64 a) { } call f (1, 2, 3) ;", "", "Too many parameters for function f"},
+        {"function void f (in int64 a, in int64 b) { } call f (1) ;", "",
+         "Too few parameters for function f"},
+        {"function void f (out int64 a) { set a = 1 ; } call f (3) ;", "",
+         "out or in_out parameter[0] must be a variable"},
+        {"function void f () { } var int64 x = f () ;", "", "void function can not return a value."},
+        {"function int64 f () { } call f () ;", "", "No return in a not void function"},
+        {"function int64 f (in int64{min=0} p) { return p ; } var int64 x = f (-1) ;", "", "Parameter p : "},
+    };
+    for (const T_row& row : rows) {
+        const T_interpreted interpreted = interpret_row(row.description, row.hex);
+        EXPECT_FALSE(interpreted.is_ok) << row.description;
+        EXPECT_NE(interpreted.record.find(row.expected_out), std::string::npos) << row.description << '\n'
+                                                                                << interpreted.record;
+    }
+}
+
+TEST(FunctionCall, StatementDropsTheValue) {
+    const T_interpreted interpreted =
+        interpret_row("function int64 f () { uint8 v ; return v ; } call f () ; uint8 after ;", "0102");
+    EXPECT_TRUE(interpreted.is_ok) << interpreted.record;
+    EXPECT_EQ(interpreted.out, "f.v = 1\nafter = 2\n");
+}
+
+TEST(FunctionCall, RecursionEndsWithTheNestingBound) {
+    const T_interpreted interpreted =
+        interpret_row("struct T ; function void g () { T t ; } struct T { call g () ; } T t ;", "");
+    EXPECT_FALSE(interpreted.is_ok);
+    EXPECT_NE(interpreted.record.find("nested deeper than the limit of"), std::string::npos)
+        << interpreted.record;
+}
+
+}  // namespace
+}  // namespace morvane::test

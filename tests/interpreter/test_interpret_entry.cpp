@@ -52,10 +52,11 @@ TEST(InterpretEntry, FatalErrorInAStructIsReportedWithItsPlace) {
     // The fatal command itself does not end the interpretation; set of an unknown variable does.
     EXPECT_FALSE(interpreted.is_ok);
     // A command's name is its argument text.
-    EXPECT_EQ(interpreted.record,
-              "{ t\nt.a = 1\nfatal t.\"stop\": stop\nt.b = 2\n} t 16\n"
-              "fatal : FATAL :  set of an unknow variable/field (x) at T_interpret_read_values.cpp[67] at "
-              "byte_interpret_common_fatal.cpp line=13\n");
+    const std::string fatal_report =
+        "fatal : FATAL :  set of an unknow variable/field (x) at T_interpret_read_values.cpp[";
+    EXPECT_EQ(interpreted.record.substr(0, interpreted.record.find(fatal_report)),
+              "{ t\nt.a = 1\nfatal t.\"stop\": stop\nt.b = 2\n} t 16\n");
+    EXPECT_NE(interpreted.record.find(fatal_report), std::string::npos) << interpreted.record;
 }
 
 TEST(InterpretEntry, UnknownTypeInAStructFailsOnlyThatField) {

@@ -221,6 +221,17 @@ TEST_F(Expression, folding_traces_the_root_before_and_after) {
         << trace;
 }
 
+TEST_F(Expression, user_functions_are_never_folded) {
+    build("function uint16 f (in uint16 v, in uint8 w = 1) { return v * 2 + w ; }");
+    const T_expression call = build_tree("f(3) + f(a, 2)");
+    EXPECT_FALSE(call.is_constant());
+    EXPECT_EQ(compute(call).as_string(), "21");
+    // Constant arguments are checked against the parameters when the call is built.
+    EXPECT_EQ(get_fatal_text([&] { build_tree("f(70000)"); }), "Overflow value 70000 on parameter uint16 v");
+    EXPECT_EQ(get_fatal_text([&] { build_tree("f()"); }), "Too few parameters for function f");
+    EXPECT_EQ(get_fatal_text([&] { build_tree("f(1, 2, 3)"); }), "Too many parameters for function f");
+}
+
 TEST_F(Expression, made_constant_from_a_value) {
     T_expression expression;
     expression.set_expression_value(C_value(42));

@@ -82,7 +82,7 @@ T_frame_data& get_string_source_until_end(T_context& context, const T_field_type
     }
     T_decode_stream_frame& decode_stream = *data.get_P_decode_stream_frame();
     if (data.has_decoder()) {
-        const bool ends_at_line = field.type == "string_nl";
+        const bool ends_at_line = field.variant == E_variant_string_nl;
         decode_data_bytes_until(context, names, std::uint8_t{0},
                                 ends_at_line ? std::optional<std::uint8_t>('\n') : std::nullopt);
         return decode_stream.get_reader();
@@ -155,8 +155,9 @@ C_value compute_string(T_context& context, const T_field_type_name& field, const
 
 bool frame_to_raw(T_context& context, const T_field_type_name& field, const T_data_names& names) {
     M_TRACE_ENTER("frame_to_raw", field.type);
-    M_CHECK_AS("(final_type == \"raw\") || (final_type == \"subproto\") || (final_type == \"insproto\")",
-               is_a_raw_type(field.type));
+    M_CHECK_AS(
+        "(final_type == \"raw\") || (final_type == \"subproto\") || (final_type == \"insproto\")",
+        field.variant == E_variant_subproto || field.variant == E_variant_insproto || field.type == "raw");
     const bool is_all = field.str_size_or_parameter == "*";
     std::int64_t count = is_all ? 0 : get_size(context, field).value_or(0);
     if (count < 0) {
@@ -195,9 +196,9 @@ bool frame_to_raw(T_context& context, const T_field_type_name& field, const T_da
     }
     source.move_bit_forward(count * 8);
     if (must_output) {
-        const E_raw_data_kind kind = field.type == "raw"        ? E_raw_data_raw
-                                     : field.type == "subproto" ? E_raw_data_subproto
-                                                                : E_raw_data_insproto;
+        const E_raw_data_kind kind = field.variant == E_variant_subproto   ? E_raw_data_subproto
+                                     : field.variant == E_variant_insproto ? E_raw_data_insproto
+                                                                           : E_raw_data_raw;
         const T_context at_source{context.type_definitions, source, context.data, context.os_out,
                                   context.os_err};
         output_raw_data(at_source, field, names,
@@ -209,12 +210,13 @@ bool frame_to_raw(T_context& context, const T_field_type_name& field, const T_da
 
 bool frame_to_string(T_context& context, const T_field_type_name& field, const T_data_names& names) {
     M_TRACE_ENTER("frame_to_string", field.type);
-    M_CHECK_AS("(final_type == \"string\") || (final_type == \"string_nl\")", is_a_string_type(field.type));
+    const bool ends_at_line = field.variant == E_variant_string_nl;
+    M_CHECK_AS("(final_type == \"string\") || (final_type == \"string_nl\")",
+               ends_at_line || field.type == "string");
     const std::optional<std::int64_t> size = get_size(context, field);
     if (size.value_or(0) < 0) {
         return fail_on_size(context, field, names, "string");
     }
-    const bool ends_at_line = field.type == "string_nl";
 
     T_frame_data* P_source = &context.frame;
     C_value value;

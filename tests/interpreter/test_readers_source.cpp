@@ -1,0 +1,80 @@
+// Where a reader takes its bits: the decode stream when it holds them, the packet when it is empty, the
+// decoder's input while a decoder runs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "common/C_byte_interpret_exception.h"
+#include "interpreter/basic_type_readers.h"
+#include "interpreter/basic_value_reads.h"
+#include "model/T_field_type_name.h"
+#include "model/T_interpret_data.h"
+#include "model/T_type_definitions.h"
+
+namespace morvane {
+namespace {
+
+class ReadSource : public testing::Test {
+protected:
+    ReadSource() { field.type = field.name = "x"; }
+
+    // Reads one uint8 named x through its reader; the packet holds 0x11 0x22.
+    C_value read_uint8() {
+        get_basic_type_reader("uint8", false)(context, field, names);
+        return *data.get_P_value_of_read_variable("x");
+    }
+
+    T_type_definitions type_definitions;
+    std::unique_ptr<T_interpret_data> P_data =
+        std::make_unique<T_interpret_data>();  // its destructor may throw
+    T_interpret_data& data = *P_data;
+    std::unique_ptr<T_decode_stream_frame> P_decode_stream = std::make_unique<T_decode_stream_frame>();
+    C_decode_stream_frame_temporary binding{data, P_decode_stream.get()};
+    std::vector<std::uint8_t> bytes{0x11, 0x22};
+    T_frame_data packet{bytes};
+    T_context context{type_definitions, packet, data};
+    T_field_type_name field;
+    T_data_names names{C_full_name().with_element("x"), "x"};
+};
+
+TEST_F(ReadSource, DecodedBitsComeFirstAndTheStreamStartsAgainOnceRead) {
+    packet.set_position_offset_base(100);
+    P_decode_stream->write_1_byte(0xAB);
+    const C_value decoded = read_uint8();
+    EXPECT_EQ(decoded.get_int(), 0xAB);
+    EXPECT_EQ(packet.A_remaining_bits, 16);  // the packet gave nothing for it
+    EXPECT_EQ(decoded.get_bit_position_offset(), 100);
+    EXPECT_EQ(decoded.get_bit_position_size(), 0);
+    EXPECT_EQ(P_decode_stream->get_bits_written(), 0);
+
+    const C_value read = read_uint8();
+    EXPECT_EQ(read.get_int(), 0x11);
+    EXPECT_EQ(read.get_bit_position_offset(), 100);
+    EXPECT_EQ(read.get_bit_position_size(), 8);
+}
+
+TEST_F(ReadSource, TooFewDecodedBitsWithoutADecoderAreFatal) {
+    P_decode_stream->write_less_1_byte(5, 3);
+    try {
+        read_uint8();
+        FAIL() << "no fatal error";
+    } catch (const C_byte_interpret_exception& exception) {
+        EXPECT_EQ(exception.A_exception_type, E_exception_fatal);
+        EXPECT_NE(exception.A_message.find(
+                      "Not enough data into inside_frame (3 bits < 8) and no decoder to fill it"),
+                  std::string::npos)
+            << exception.A_message;
+    }
+    EXPECT_EQ(packet.A_remaining_bits, 16);
+}
+
+TEST_F(ReadSource, ADecoderReadsItsInputFromThePacket) {
+    P_decode_stream->write_1_byte(0xAB);
+    const C_decoder_running_temporary running(data);
+    EXPECT_EQ(read_uint8().get_int(), 0x11);
+    EXPECT_EQ(P_decode_stream->get_unread_bits(), 8);
+}
+
+}  // namespace
+}  // namespace morvane

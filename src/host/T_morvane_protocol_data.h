@@ -43,14 +43,28 @@ struct T_subdissector_data {
     heur_dissector_list_t heur_dissector_list = nullptr;
 };
 
+struct T_morvane_protocol_data;
+
+// One message queued to the protocol's tap, with the state it was dissected with.
+struct T_tapped_message {
+    T_morvane_protocol_data* P_protocol_data = nullptr;
+    T_interpret_data_ptr RCP_interpret_data;
+    bool must_end_msg = false;  // the end of the message was left to the taps
+};
+
 struct T_tap_data {
-    bool is_stats_tree_active() const { return nb_of_open_stats_trees > 0; }
+    bool is_stats_tree_active() const { return !open_stats_trees.empty(); }
 
     int proto_tap = -1;
     T_stats stats;
-    // While a tree is open every message is interpreted in full, and its end is left to the tap.
-    int nb_of_open_stats_trees = 0;
+    // The trees between their init and cleanup callbacks. While one is open every message is interpreted in
+    // full, and its end is left to the taps.
+    std::vector<const void*> open_stats_trees;
     T_interpret_data_ptr RCP_last_msg_interpret_data;  // of the last message dissected successfully
+    // The messages of the frame queued last, which the analyser's taps read after the frame's dissection.
+    // Each keeps its address until a message of another frame is queued.
+    std::deque<T_tapped_message> tapped_messages;
+    std::uint32_t tapped_frame_number = 0;
 };
 
 // The global data a message left, by (frame number, index of the message in its frame).

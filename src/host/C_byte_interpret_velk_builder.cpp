@@ -1,0 +1,301 @@
+#include "host/C_byte_interpret_velk_builder.h"
+
+#include <epan/expert.h>
+#include <epan/proto.h>
+#include <epan/wmem_scopes.h>
+
+#include <algorithm>
+#include <string>
+
+#include "common/byte_interpret_common_fatal.h"
+#include "common/trace.h"
+#include "host/analyser_call.h"
+#include "host/sub_dissector_calls.h"
+#include "host/valid_utf8.h"
+
+namespace morvane {
+namespace {
+
+// Bits before the cursor, from the start of the message's data.
+std::int64_t get_bit_position(const T_context& context) {
+    return context.frame.get_position();
+}
+
+// The name part of the simple name shows as the field's display name: "len[2]" as "Length[2]".
+std::string get_item_name(const T_field_type_name& field, std::string_view simple_name) {
+    const std::string& display_name = field.get_display_name();
+    if (display_name == field.name || !simple_name.starts_with(field.name)) {
+        return std::string(simple_name);
+    }
+    return display_name + std::string(simple_name.substr(field.name.size()));
+}
+
+struct T_command_severity {
+    std::string_view command;
+    int severity;
+    int field_idx;
+};
+
+constexpr T_command_severity K_command_severities[] = {
+    {"chat", PI_CHAT, K_DATA_FIELD_IDX},
+    {"note", PI_NOTE, K_DATA_FIELD_IDX},
+    {"warning", PI_WARN, K_DATA_FIELD_IDX},
+};
+// error, fatal and any other word.
+constexpr T_command_severity K_error_severity{"", PI_ERROR, K_ERROR_VELK_FIELD_IDX};
+
+void trace_slot(const char* slot, const T_data_names& names) {
+    M_TRACE(slot << " data_name=" << names.full << "  data_simple_name=" << names.simple);
+}
+
+}  // namespace
+
+C_byte_interpret_velk_builder_base::C_byte_interpret_velk_builder_base(int proto_idx, tvbuff_t* tvb,
+                                                                       packet_info* pinfo, proto_tree* tree,
+                                                                       proto_tree* root_tree)
+    : A_proto_idx(proto_idx),
+      A_P_protocol_data(proto_idx < 0 ? nullptr : &get_protocol_data(proto_idx)),
+      A_tvb(tvb),
+      A_pinfo(pinfo),
+      A_tree(tree),
+      A_root_tree(root_tree) {}
+
+void C_byte_interpret_velk_builder_base::interpret_builder_missing_data(const T_context& context,
+                                                                        const T_field_type_name& /*field*/,
+                                                                        const T_data_names& /*names*/,
+                                                                        std::string_view message) {
+    if (A_P_protocol_data == nullptr) {
+        return;
+    }
+    const std::int64_t position = get_bit_position(context);
+    if (A_complete_msg) {
+        const std::string text = "MISSING_DATA: " + std::string(message);
+        add_item({*A_P_protocol_data, A_tvb, A_pinfo, A_root_tree}, {.field_idx = K_ERROR_VELK_FIELD_IDX,
+                                                                     .bit_offset = position,
+                                                                     .bit_size = 0,
+                                                                     .text = text,
+                                                                     .severity = PI_ERROR});
+        return;
+    }
+    M_TRACE_INFO("missing_data  bit_offset=" << position);
+    const std::string& msg_id_field_name = A_P_protocol_data->msg_id_field_name;
+    const T_attribute_value* P_msg_id =
+        context.data.get_P_attribute_value_of_read_variable(msg_id_field_name);
+    if (P_msg_id == nullptr) {
+        M_TRACE_WARNING("Did NOT find " << msg_id_field_name << " (MSG_ID_FIELD_NAME) ?");
+    } else if (!P_msg_id->get_error().empty()) {
+        M_TRACE_FATAL("Did NOT recognize the message");
+        add_item(get_place(), {.field_idx = K_ERROR_VELK_FIELD_IDX,
+                               .bit_offset = position,
+                               .bit_size = 0,
+                               .text = "Did NOT recognize the message, perhaps a message segment ?",
+                               .severity = PI_ERROR});
+        return;
+    }
+    A_pinfo->desegment_offset = 0;
+    A_pinfo->desegment_len = DESEGMENT_ONE_MORE_SEGMENT;
+}
+
+void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& context,
+                                                            const T_field_type_name& field,
+                                                            const T_data_names& names,
+                                                            const T_output_value& value) {
+    M_TRACE("interpret_builder_value data_name=" << names.full << "  data_simple_name=" << names.simple
+                                                 << "  data_value=" << value.display_text << "  final_type="
+                                                 << value.final_type << "  error=" << value.is_error);
+    if (A_P_protocol_data == nullptr || field.field_idx < 0) {
+        return;
+    }
+    const std::string text = get_item_name(field, names.simple) + ": " + std::string(value.display_text);
+    M_TRACE("velk add item = " << text);
+    // A value read from the data ends at the cursor; a computed one carries no bytes.
+    const std::int64_t bit_size = std::max(value.bit_size, 0);
+    add_item(get_place(), {.field_idx = field.field_idx,
+                           .bit_offset = get_bit_position(context) - bit_size,
+                           .bit_size = bit_size,
+                           .is_little_endian = value.is_little_endian,
+                           .P_value = &value.attribute.get_value(),
+                           .text = text,
+                           .severity = value.is_error ? PI_ERROR : 0});
+}
+
+C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_raw_bytes(
+    const T_context& context, const T_output_raw_data& raw_data) const {
+    if (!raw_data.in_decode_stream) {
+        return {A_tvb, get_bit_position(context) - raw_data.bit_count};
+    }
+    // Decoded bytes live in a buffer that the next decoding rewrites, while the tree and the
+    // sub-dissectors may still point at them: the packet gets a copy of its own.
+    const gint size = raw_data.bit_count / 8;
+    const std::uint8_t* P_bytes = context.frame.A_P_bytes - size;
+    tvbuff_t* P_tvb = nullptr;
+    call_analyser([&] {
+        auto* P_copy = static_cast<guint8*>(wmem_memdup(A_pinfo->pool, P_bytes, size));
+        P_tvb = tvb_new_child_real_data(A_tvb, P_copy, size, size);
+        add_new_data_source(A_pinfo, P_tvb, "Decoded data");
+    });
+    return {P_tvb, 0};
+}
+
+void C_byte_interpret_velk_builder::call_subdissector(const T_context& context,
+                                                      const T_field_type_name& field,
+                                                      const T_raw_bytes& bytes,
+                                                      const T_output_raw_data& raw_data) {
+    T_morvane_protocol_data& protocol_data = *A_P_protocol_data;
+    const C_value* P_values[3] = {};
+    const std::string* names[3] = {&protocol_data.subfield_from_1, &protocol_data.subfield_from_2,
+                                   &protocol_data.subfield_from_3};
+    for (int idx = 0; idx < 3; ++idx) {
+        if (!names[idx]->empty()) {
+            P_values[idx] = context.data.get_P_value_of_read_variable(*names[idx]);
+        }
+    }
+    dissector_handle_t handle = nullptr;
+    if (!field.str_dissector.empty()) {
+        handle = find_dissector(field.str_dissector.c_str());
+    }
+    const bool is_inserted = raw_data.kind == E_raw_data_insproto;
+    proto_tree* P_tree = is_inserted ? A_tree : A_root_tree;
+    C_col_writable_temporary col_writable(A_pinfo, is_inserted);
+    C_pinfo_temporary pinfo_saved(A_pinfo, is_inserted);
+    call_subdissector_and_trace(protocol_data, handle, bytes.tvb, static_cast<int>(bytes.bit_offset), A_pinfo,
+                                P_tree, raw_data.bit_count, P_values[0], P_values[1], P_values[2]);
+}
+
+void C_byte_interpret_velk_builder::interpret_builder_raw_data(const T_context& context,
+                                                               const T_field_type_name& field,
+                                                               const T_data_names& names,
+                                                               const T_output_raw_data& raw_data) {
+    trace_slot("interpret_builder_raw_data", names);
+    const bool is_registered = field.field_idx >= 0;
+    const bool is_handed_on = raw_data.kind == E_raw_data_subproto || raw_data.kind == E_raw_data_insproto;
+    if (A_P_protocol_data == nullptr || (!is_registered && !is_handed_on)) {
+        return;
+    }
+    if (is_registered && A_tree == nullptr) {
+        return;
+    }
+    const T_raw_bytes bytes = get_raw_bytes(context, raw_data);
+    if (is_registered) {
+        M_TRACE("velk add item raw data");
+        add_item(
+            {*A_P_protocol_data, bytes.tvb, A_pinfo, A_tree},
+            {.field_idx = field.field_idx, .bit_offset = bytes.bit_offset, .bit_size = raw_data.bit_count});
+    } else {
+        call_subdissector(context, field, bytes, raw_data);
+    }
+}
+
+void C_byte_interpret_velk_builder::interpret_builder_group_begin(const T_context& context,
+                                                                  const T_field_type_name& field,
+                                                                  const T_data_names& names) {
+    trace_slot("interpret_builder_group_begin", names);
+    const std::int64_t position = get_bit_position(context);
+    T_open_group& group = A_tree_item_stack.emplace_back(T_open_group{A_tree, nullptr, position});
+    static constexpr std::string_view K_types_without_group[] = {"raw", "subproto", "insproto", "string",
+                                                                 "string_nl"};
+    if (A_P_protocol_data == nullptr || field.field_idx < 0 || field.basic_type_bit_size >= 0 ||
+        field.name.empty() ||
+        std::ranges::find(K_types_without_group, field.type) != std::end(K_types_without_group)) {
+        return;
+    }
+    M_TRACE("velk       add item & tree");
+    const std::string text = get_item_name(field, names.simple);
+    group.P_item = add_item(
+        get_place(), {.field_idx = field.field_idx, .bit_offset = position, .bit_size = 0, .text = text});
+    if (group.P_item != nullptr) {
+        A_tree = add_protocol_subtree(*A_P_protocol_data, group.P_item);
+    }
+}
+
+void C_byte_interpret_velk_builder::interpret_builder_group_append_text(const T_context& /*context*/,
+                                                                        const T_data_names& names,
+                                                                        std::string_view text) {
+    M_TRACE("interpret_builder_group_append_text data_name=" << names.full << "  data_simple_name="
+                                                             << names.simple << "  text=" << text);
+    if (A_tree_item_stack.empty() || A_tree_item_stack.back().P_item == nullptr) {
+        return;
+    }
+    proto_item* P_item = A_tree_item_stack.back().P_item;
+    std::string buffer;
+    const std::string_view valid_text = get_valid_utf8(text, buffer);
+    call_analyser([&] {
+        proto_item_append_text(P_item, "%.*s", static_cast<int>(valid_text.size()), valid_text.data());
+    });
+}
+
+void C_byte_interpret_velk_builder::interpret_builder_group_end(const T_context& /*context*/,
+                                                                const T_field_type_name& /*field*/,
+                                                                const T_data_names& names,
+                                                                std::int32_t bit_count) {
+    M_TRACE("interpret_builder_group_end data_name=" << names.full << "  data_simple_name=" << names.simple
+                                                     << "  type_bit_size=" << bit_count);
+    if (A_tree_item_stack.empty()) {
+        return;
+    }
+    const T_open_group group = A_tree_item_stack.back();
+    A_tree_item_stack.pop_back();
+    A_tree = group.tree;
+    if (group.P_item == nullptr) {
+        return;
+    }
+    if (bit_count % 8 != 0) {
+        M_FATAL("struct/... only with an entire byte size");
+    }
+    // A group that moved backwards covers nothing; none goes past the captured bytes.
+    const std::int64_t start = group.bit_position / 8;
+    const std::int64_t captured = tvb_captured_length(A_tvb);
+    const auto length = static_cast<gint>(
+        std::clamp<std::int64_t>(bit_count / 8, 0, std::max<std::int64_t>(captured - start, 0)));
+    call_analyser([&] { proto_item_set_len(group.P_item, length); });
+}
+
+void C_byte_interpret_velk_builder::interpret_builder_error(const T_context& context,
+                                                            const T_field_type_name& /*field*/,
+                                                            const T_data_names& /*names*/,
+                                                            std::string_view message) {
+    if (A_P_protocol_data == nullptr) {
+        return;
+    }
+    const std::string text = "ERROR: " + std::string(message);
+    add_item(get_place(), {.field_idx = K_ERROR_VELK_FIELD_IDX,
+                           .bit_offset = get_bit_position(context),
+                           .bit_size = 0,
+                           .text = text,
+                           .severity = PI_ERROR});
+}
+
+void C_byte_interpret_velk_builder::interpret_builder_cmd_expert(const T_context& context,
+                                                                 const T_field_type_name& field,
+                                                                 const T_data_names& /*names*/,
+                                                                 std::string_view message) {
+    if (A_P_protocol_data == nullptr) {
+        return;
+    }
+    const auto P_found = std::ranges::find(K_command_severities, field.type, &T_command_severity::command);
+    const T_command_severity& severity =
+        P_found == std::end(K_command_severities) ? K_error_severity : *P_found;
+    const std::string text = field.type + ": " + std::string(message);
+    add_item(get_place(), {.field_idx = severity.field_idx,
+                           .bit_offset = get_bit_position(context),
+                           .bit_size = 0,
+                           .text = text,
+                           .severity = severity.severity});
+}
+
+void C_byte_interpret_velk_builder::interpret_builder_cmd_print(const T_context& context,
+                                                                const T_field_type_name& field,
+                                                                const T_data_names& /*names*/,
+                                                                std::string_view message) {
+    if (A_P_protocol_data == nullptr) {
+        return;
+    }
+    const std::string text =
+        field.type == "print" ? std::string(message) : field.type + ": " + std::string(message);
+    add_item(get_place(), {.field_idx = K_DATA_FIELD_IDX,
+                           .bit_offset = get_bit_position(context),
+                           .bit_size = 0,
+                           .text = text});
+}
+
+}  // namespace morvane

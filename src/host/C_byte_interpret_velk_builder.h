@@ -1,0 +1,89 @@
+// The builders that turn what the interpreter reports into the analyser's protocol tree.
+//
+// C_byte_interpret_velk_builder_base serves the header pass of a message: it only turns missing data into
+// a request for more bytes, or into an error item when the message is known to be complete.
+// C_byte_interpret_velk_builder serves the body pass: values, raw data, groups, errors and commands
+// become items, subtrees, expert infos and sub-dissector calls.
+//
+// A builder lives for one pass of one message; the tvb, packet information and trees it is given must
+// outlive it. A builder without a protocol slot (a negative index) does nothing.
+#pragma once
+
+#include <epan/packet.h>
+
+#include <vector>
+
+#include "host/C_byte_interpret_velk_builder_items.h"
+#include "host/T_morvane_protocol_data.h"
+#include "interpreter/C_byte_interpret_builder.h"
+
+namespace morvane {
+
+class C_byte_interpret_velk_builder_base : public C_byte_interpret_builder {
+public:
+    // `tree` receives the items; `root_tree` is the tree the dissector was given.
+    C_byte_interpret_velk_builder_base(int proto_idx, tvbuff_t* tvb, packet_info* pinfo, proto_tree* tree,
+                                       proto_tree* root_tree);
+
+    // A complete message shows missing data as an error instead of asking for more bytes.
+    void set_complete_msg(bool complete_msg) { A_complete_msg = complete_msg; }
+    void set_complete_message(bool complete_msg) { set_complete_msg(complete_msg); }
+    bool get_complete_msg() const { return A_complete_msg; }
+
+    void interpret_builder_missing_data(const T_context& context, const T_field_type_name& field,
+                                        const T_data_names& names, std::string_view message) override;
+
+protected:
+    T_item_place get_place() const { return {*A_P_protocol_data, A_tvb, A_pinfo, A_tree}; }
+
+    int A_proto_idx = -1;
+    T_morvane_protocol_data* A_P_protocol_data = nullptr;  // null without a slot
+    tvbuff_t* A_tvb;
+    packet_info* A_pinfo;
+    proto_tree* A_tree;  // where items go now
+    proto_tree* A_root_tree;
+    bool A_complete_msg = false;
+};
+
+class C_byte_interpret_velk_builder : public C_byte_interpret_velk_builder_base {
+public:
+    using C_byte_interpret_velk_builder_base::C_byte_interpret_velk_builder_base;
+
+    void interpret_builder_value(const T_context& context, const T_field_type_name& field,
+                                 const T_data_names& names, const T_output_value& value) override;
+    void interpret_builder_raw_data(const T_context& context, const T_field_type_name& field,
+                                    const T_data_names& names, const T_output_raw_data& raw_data) override;
+    void interpret_builder_group_begin(const T_context& context, const T_field_type_name& field,
+                                       const T_data_names& names) override;
+    void interpret_builder_group_append_text(const T_context& context, const T_data_names& names,
+                                             std::string_view text) override;
+    void interpret_builder_group_end(const T_context& context, const T_field_type_name& field,
+                                     const T_data_names& names, std::int32_t bit_count) override;
+    void interpret_builder_error(const T_context& context, const T_field_type_name& field,
+                                 const T_data_names& names, std::string_view message) override;
+    void interpret_builder_cmd_expert(const T_context& context, const T_field_type_name& field,
+                                      const T_data_names& names, std::string_view message) override;
+    void interpret_builder_cmd_print(const T_context& context, const T_field_type_name& field,
+                                     const T_data_names& names, std::string_view message) override;
+
+private:
+    // One per open group, the innermost last.
+    struct T_open_group {
+        proto_tree* tree;    // current when the group began
+        proto_item* P_item;  // null when the group got no item
+        std::int64_t bit_position;
+    };
+
+    // The bytes of raw data: the message's, or a copy of decoded ones that the packet keeps.
+    struct T_raw_bytes {
+        tvbuff_t* tvb;
+        std::int64_t bit_offset;
+    };
+    T_raw_bytes get_raw_bytes(const T_context& context, const T_output_raw_data& raw_data) const;
+    void call_subdissector(const T_context& context, const T_field_type_name& field, const T_raw_bytes& bytes,
+                           const T_output_raw_data& raw_data);
+
+    std::vector<T_open_group> A_tree_item_stack;
+};
+
+}  // namespace morvane

@@ -1,0 +1,221 @@
+#include "host/C_byte_interpret_velk_builder_items.h"
+
+#include <epan/expert.h>
+#include <epan/proto.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "common/byte_interpret_common_fatal.h"
+#include "common/trace.h"
+#include "host/analyser_call.h"
+#include "host/valid_utf8.h"
+
+namespace morvane {
+namespace {
+
+struct T_byte_span {
+    gint start = 0;
+    gint length = 0;
+};
+
+T_byte_span get_byte_span(tvbuff_t* tvb, std::int64_t bit_offset, std::int64_t bit_size) {
+    const std::int64_t captured = tvb_captured_length(tvb);
+    T_byte_span span;
+    if (bit_offset < 0) {
+        return span;
+    }
+    span.start = static_cast<gint>(std::min(bit_offset / 8, captured));
+    if (bit_size > 0) {
+        const std::int64_t end = std::min((bit_offset + bit_size + 7) / 8, captured);
+        span.length = static_cast<gint>(end - span.start);
+    }
+    return span;
+}
+
+std::int64_t get_integer(const C_value* P_value) {
+    if (P_value == nullptr) {
+        return 0;
+    }
+    if (P_value->get_type() == C_value::E_type_integer) {
+        return P_value->get_int();
+    }
+    if (P_value->get_type() == C_value::E_type_float) {
+        const double number = P_value->get_flt();
+        if (std::isnan(number)) {
+            return 0;
+        }
+        constexpr double K_limit = 9.2e18;
+        return static_cast<std::int64_t>(std::clamp(number, -K_limit, K_limit));
+    }
+    return 0;
+}
+
+double get_float(const C_value* P_value) {
+    if (P_value != nullptr && P_value->get_type() == C_value::E_type_float) {
+        return P_value->get_flt();
+    }
+    return static_cast<double>(get_integer(P_value));
+}
+
+std::string get_text_value(const C_value* P_value) {
+    if (P_value == nullptr || P_value->get_type() != C_value::E_type_string) {
+        return {};
+    }
+    std::string buffer;
+    return std::string(get_valid_utf8(P_value->get_str(), buffer));
+}
+
+expert_field* get_expert_field(T_expert_data& expert_data, int severity) {
+    switch (severity) {
+        case PI_COMMENT:
+            return &expert_data.ei_comment;
+        case PI_CHAT:
+            return &expert_data.ei_chat;
+        case PI_NOTE:
+            return &expert_data.ei_note;
+        case PI_WARN:
+            return &expert_data.ei_warn;
+        default:
+            return &expert_data.ei_error;
+    }
+}
+
+// What the analyser's calls need, ready before they run: nothing in them may throw in the C++ way.
+struct T_prepared_item {
+    proto_tree* tree;
+    tvbuff_t* tvb;
+    int hf_id;
+    ftenum type;
+    T_byte_span span;
+    guint encoding;
+    const C_value* P_value;
+    bool has_text;
+    std::string_view text;
+    std::string text_value;  // of a string field
+};
+
+// With the call that fits the type the field was registered with, whatever the value's own type.
+proto_item* add_typed_item(const T_prepared_item& item) {
+    const auto [start, length] = item.span;
+    const int text_size = static_cast<int>(item.text.size());
+    const char* const text = item.text.data();
+    switch (item.type) {
+        case FT_CHAR:
+        case FT_UINT8:
+        case FT_UINT16:
+        case FT_UINT24:
+        case FT_UINT32:
+        case FT_FRAMENUM:
+            return proto_tree_add_uint_format(item.tree, item.hf_id, item.tvb, start, length,
+                                              static_cast<guint32>(get_integer(item.P_value)), "%.*s",
+                                              text_size, text);
+        case FT_INT8:
+        case FT_INT16:
+        case FT_INT24:
+        case FT_INT32:
+            return proto_tree_add_int_format(item.tree, item.hf_id, item.tvb, start, length,
+                                             static_cast<gint32>(get_integer(item.P_value)), "%.*s",
+                                             text_size, text);
+        case FT_UINT40:
+        case FT_UINT48:
+        case FT_UINT56:
+        case FT_UINT64:
+            return proto_tree_add_uint64_format(item.tree, item.hf_id, item.tvb, start, length,
+                                                static_cast<guint64>(get_integer(item.P_value)), "%.*s",
+                                                text_size, text);
+        case FT_INT40:
+        case FT_INT48:
+        case FT_INT56:
+        case FT_INT64:
+            return proto_tree_add_int64_format(item.tree, item.hf_id, item.tvb, start, length,
+                                               get_integer(item.P_value), "%.*s", text_size, text);
+        case FT_FLOAT:
+            return proto_tree_add_float_format(item.tree, item.hf_id, item.tvb, start, length,
+                                               static_cast<float>(get_float(item.P_value)), "%.*s", text_size,
+                                               text);
+        case FT_DOUBLE:
+            return proto_tree_add_double_format(item.tree, item.hf_id, item.tvb, start, length,
+                                                get_float(item.P_value), "%.*s", text_size, text);
+        case FT_STRING:
+        case FT_STRINGZ:
+            return proto_tree_add_string_format(item.tree, item.hf_id, item.tvb, start, length,
+                                                item.text_value.c_str(), "%.*s", text_size, text);
+        default: {
+            proto_item* P_item =
+                proto_tree_add_item(item.tree, item.hf_id, item.tvb, start, length, item.encoding);
+            if (item.has_text) {
+                proto_item_set_text(P_item, "%.*s", text_size, text);
+            }
+            return P_item;
+        }
+    }
+}
+
+}  // namespace
+
+proto_item* add_item(const T_item_place& place, const T_item& item) {
+    T_protocol_ws_data& ws_data = place.protocol_data.ws_data;
+    const T_fields_data& fields_data = ws_data.fields_data;
+    M_CHECK_GE(item.field_idx, 0);
+    M_CHECK_LT(item.field_idx, static_cast<int>(fields_data.hf_ids.size()));
+    M_TRACE("cpp_dissect_morvane_add_item proto_idx=" << place.protocol_data.proto_idx
+                                                      << "  field_idx=" << item.field_idx
+                                                      << "  field_bit_size=" << item.bit_size);
+    if (place.tree == nullptr && item.severity == 0) {
+        return nullptr;
+    }
+
+    std::string text_buffer;
+    T_prepared_item prepared{
+        .tree = place.tree,
+        .tvb = place.tvb,
+        .hf_id = fields_data.hf_ids[item.field_idx],
+        .type = fields_data.hf[item.field_idx].hfinfo.type,
+        .span = get_byte_span(place.tvb, item.bit_offset, item.bit_size),
+        .encoding = item.is_little_endian ? ENC_LITTLE_ENDIAN : ENC_BIG_ENDIAN,
+        .P_value = item.P_value,
+        .has_text = item.text.has_value(),
+        .text = item.text ? get_valid_utf8(*item.text, text_buffer) : std::string_view(),
+        .text_value = get_text_value(item.P_value),
+    };
+    if (prepared.type == FT_BYTES) {
+        prepared.encoding = ENC_NA;
+    }
+    expert_field* P_expert_field = get_expert_field(ws_data.expert_data, item.severity);
+    const bool must_flag_error = item.severity > PI_WARN && item.field_idx != K_ERROR_VELK_FIELD_IDX;
+    const int error_hf_id = fields_data.hf_ids[K_ERROR_VELK_FIELD_IDX];
+
+    proto_item* P_item = nullptr;
+    call_analyser([&] {
+        P_item = add_typed_item(prepared);
+        if (item.severity > 0) {
+            expert_add_info_format(place.pinfo, P_item, P_expert_field, "%.*s",
+                                   static_cast<int>(prepared.text.size()), prepared.text.data());
+        }
+        if (must_flag_error) {
+            proto_item* P_error_item = proto_tree_add_item(place.tree, error_hf_id, place.tvb,
+                                                           prepared.span.start, prepared.span.length, ENC_NA);
+            proto_item_set_hidden(P_error_item);
+        }
+    });
+    return P_item;
+}
+
+proto_tree* add_protocol_subtree(const T_morvane_protocol_data& protocol_data, proto_item* P_item) {
+    if (P_item == nullptr) {
+        return nullptr;
+    }
+    const gint ett = protocol_data.ws_data.fields_data.ett.at(0);
+    proto_tree* P_tree = nullptr;
+    call_analyser([&] { P_tree = proto_item_add_subtree(P_item, ett); });
+    return P_tree;
+}
+
+proto_tree* add_protocol_subtree(int proto_idx, proto_item* P_item) {
+    return add_protocol_subtree(get_protocol_data(proto_idx), P_item);
+}
+
+}  // namespace morvane

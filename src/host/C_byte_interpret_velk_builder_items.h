@@ -1,0 +1,51 @@
+// Adding one item of a protocol's field to the analyser's tree, with its expert info.
+#pragma once
+
+#include <epan/packet.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "common/C_value.h"
+#include "host/T_morvane_protocol_data.h"
+
+namespace morvane {
+
+// The two fields every protocol has before its own.
+constexpr int K_DATA_FIELD_IDX = 0;
+constexpr int K_ERROR_VELK_FIELD_IDX = 1;  // "error_in_packet"
+
+// Where items go: the message's bytes, counted from the start of `tvb`, and a tree (null when the
+// analyser wants none).
+struct T_item_place {
+    T_morvane_protocol_data& protocol_data;
+    tvbuff_t* tvb;
+    packet_info* pinfo;
+    proto_tree* tree;
+};
+
+struct T_item {
+    int field_idx;
+    // The item covers every byte that holds one of the bits; none when the size is not positive. The
+    // range is kept inside the captured bytes.
+    std::int64_t bit_offset;
+    std::int64_t bit_size;
+    bool is_little_endian = false;
+    // The value the item is filtered by, converted to the type its field was registered with; null for
+    // none (zero, or the bytes of a bytes field).
+    const C_value* P_value = nullptr;
+    std::optional<std::string_view> text = std::nullopt;  // what the item shows; the field's own by default
+    // 0, or the expert severity: PI_COMMENT to PI_ERROR. An error also adds a hidden "error_in_packet"
+    // item over the same bytes, so that a filter on it finds every packet in error.
+    int severity = 0;
+};
+
+// Null when there is no tree. An exception of the analyser comes back as a C_analyser_exception.
+proto_item* add_item(const T_item_place& place, const T_item& item);
+
+// Every subtree of a protocol shares its first subtree id. Null for a null item.
+proto_tree* add_protocol_subtree(const T_morvane_protocol_data& protocol_data, proto_item* P_item);
+proto_tree* add_protocol_subtree(int proto_idx, proto_item* P_item);
+
+}  // namespace morvane

@@ -12,9 +12,12 @@ T_time_stamp T_time_stamp::now() {
 }
 
 std::string get_seconds_text(std::int64_t milliseconds) {
+    // A clock set back gives a negative duration: its sign stands once, before the seconds.
+    const std::uint64_t magnitude = milliseconds < 0 ? 0 - static_cast<std::uint64_t>(milliseconds)
+                                                     : static_cast<std::uint64_t>(milliseconds);
     char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03d", static_cast<long long>(milliseconds / 1000),
-                  static_cast<int>(milliseconds % 1000));
+    std::snprintf(text, sizeof text, "%s%llu.%03u", milliseconds < 0 ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / 1000), static_cast<unsigned>(magnitude % 1000));
     return text;
 }
 

@@ -33,7 +33,8 @@ bool read_token_simple_word(std::istream& is, std::string& word) {
 
 bool read_token_simple_word_checked(std::istream& is, std::string& word, const char* refused_characters) {
     return read_token_simple_word(is, word) &&
-           (word.find_first_of(refused_characters) == std::string::npos || refuse(word));
+           (refused_characters == nullptr || word.find_first_of(refused_characters) == std::string::npos ||
+            refuse(word));
 }
 
 bool read_token_type_simple(std::istream& is, std::string& word) {

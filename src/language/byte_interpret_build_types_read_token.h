@@ -14,6 +14,8 @@ namespace morvane {
 
 // Printable characters up to a blank or ";", or the word ";" itself. Brackets and quotes mean nothing.
 bool read_token_simple_word(std::istream& is, std::string& word);
+// A word holding one of the refused characters is refused after an error line in the trace; null refuses
+// nothing.
 bool read_token_simple_word_checked(std::istream& is, std::string& word, const char* refused_characters);
 // The name of a definition.
 bool read_token_type_simple(std::istream& is, std::string& word);

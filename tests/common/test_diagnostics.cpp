@@ -165,6 +165,13 @@ TEST(Trace_time, delta_column_shows_milliseconds_above_1) {
     EXPECT_EQ(write(1'700'000'012'033), "1700000012.033 12000 ");
 }
 
+TEST(Trace_time, seconds_text_has_three_decimals_and_one_sign) {
+    EXPECT_EQ(get_seconds_text(1234), "1.234");
+    EXPECT_EQ(get_seconds_text(5), "0.005");
+    EXPECT_EQ(get_seconds_text(-1234), "-1.234");
+    EXPECT_EQ(get_seconds_text(-5), "-0.005");
+}
+
 TEST_F(Trace, level_1_puts_the_time_between_kind_and_word) {
     A_level.set(1);
     M_TRACE("x");

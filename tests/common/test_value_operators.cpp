@@ -202,6 +202,7 @@ TEST(Value_operators, results_cover_the_operands_positions_and_take_the_first_ex
 TEST(Value_operators, a_refused_operation_leaves_its_operand) {
     C_value target = positioned(C_value(3), 0, 8);
     EXPECT_NE(fatal_message([&] { target -= C_value("x"); }), "nothing thrown");
+    EXPECT_NE(fatal_message([&] { target += positioned(C_value("x"), 40, 8); }), "nothing thrown");
     EXPECT_NE(fatal_message([&] { target /= C_value(0); }), "nothing thrown");
     EXPECT_EQ(target.get_int(), 3);
     EXPECT_EQ(target.get_bit_position_size(), 8);

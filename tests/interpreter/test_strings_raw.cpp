@@ -95,7 +95,23 @@ TEST(StringsAndRaw, TooFewBytesStopTheMessageWithoutMoving) {
     }
 }
 
+// A count from the packet is never cut to fewer bits.
+TEST(StringsAndRaw, AHugeCountIsMissingData) {
+    for (const char* type : {"raw", "string"}) {
+        const T_interpreted interpreted =
+            interpret_row(std::string("byte_order big_endian; uint32 n; ") + type + "(n) r;", "20000001 41");
+        EXPECT_FALSE(interpreted.is_ok);
+        EXPECT_EQ(interpreted.record,
+                  "n = 536870913\nmissing r: End of packet : not enough data to read r\n");
+        EXPECT_EQ(interpreted.err, "Error not enough bytes (1 instead of 536870913) for data= r\n");
+    }
+}
+
 TEST(StringsAndRaw, ASizeThatIsNoCountFailsTheField) {
+    const T_interpreted beyond_32_bits =
+        interpret_row("byte_order big_endian; int64 n; raw(n) r;", "0000000100000001 07");
+    EXPECT_EQ(beyond_32_bits.record, "n = 4294967297\nerror r: Not valid size for r\n");
+
     for (const char* type : {"raw", "string"}) {
         const T_interpreted interpreted =
             interpret_row(std::string("struct S { ") + type + "(-1) r; uint8 a; }\nS s;", "07");

@@ -51,13 +51,24 @@ int T_interpret_read_values::get_ref_target_idx(std::string_view referenced_name
     return target.idx;
 }
 
-int T_interpret_read_values::add_ref_variable(std::string_view name, std::string_view referenced_name,
-                                              int target_idx) {
-    M_TRACE_ENTER("add_ref_variable", A_current_path << ' ' << name << " -> " << referenced_name);
+int T_interpret_read_values::append_reference(std::string_view name, int target_idx) {
+    M_CHECK_GE(target_idx, 0);
+    M_CHECK_LT(target_idx, size());
     const int idx = add_read_variable(name, C_value(target_idx));
     A_read_variables[idx].kind = E_kind_reference;
     ++A_read_variables[target_idx].ref_counter;
     return idx;
+}
+
+int T_interpret_read_values::add_ref_variable(std::string_view name, std::string_view referenced_name) {
+    M_TRACE_ENTER("add_ref_variable", A_current_path << ' ' << name << " -> " << referenced_name);
+    return append_reference(name, get_ref_target_idx(referenced_name));
+}
+
+int T_interpret_read_values::add_ref_variable(std::string_view name, std::string_view referenced_name,
+                                              int target_idx) {
+    M_TRACE_ENTER("add_ref_variable", A_current_path << ' ' << name << " -> " << referenced_name);
+    return append_reference(name, target_idx);
 }
 
 void T_interpret_read_values::set_read_variable(std::string_view name, const C_value& value) {

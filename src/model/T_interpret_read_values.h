@@ -32,10 +32,9 @@ public:
         return add_read_variable(name, T_attribute_value(value));
     }
     // Another name for a variable of this message, which must exist.
-    int add_ref_variable(std::string_view name, std::string_view referenced_name) {
-        return add_ref_variable(name, referenced_name, get_ref_target_idx(referenced_name));
-    }
+    int add_ref_variable(std::string_view name, std::string_view referenced_name);
     // The same in two steps, so that the targets of several references are found before any is added.
+    // `target_idx` is what get_ref_target_idx gave, with no record removed since.
     int get_ref_target_idx(std::string_view referenced_name);
     int add_ref_variable(std::string_view name, std::string_view referenced_name, int target_idx);
     // The variable must exist.
@@ -126,6 +125,7 @@ private:
         return {A_names.data() + A_read_variables[idx].name_offset, A_read_variables[idx].name_size};
     }
     T_read_variable& append(std::string_view path, std::string_view name, const T_attribute_value& value);
+    int append_reference(std::string_view name, int target_idx);
     void append_copy(std::string_view name, const T_read_variable& source);
     void overwrite(int idx, std::string_view name, const T_read_variable& source);
     void truncate(int nb_of_records);

@@ -241,7 +241,7 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
                 {pinfo->num, states.msg_number, states.RCP_state});
         }
         protocol_data.ws_data.tap_data.RCP_last_msg_interpret_data = states.RCP_state;
-        tap_queue_packet(protocol_data.ws_data.tap_data.proto_tap, pinfo, &protocol_data);
+        queue_message_to_tap(protocol_data, pinfo, states.RCP_state);
         if (unread > 0 && (protocol_data.packet_contains_only_1_msg || has_total_length)) {
             std::size_t unread_size = static_cast<std::size_t>(unread);
             interpret_text(message, data,

@@ -41,18 +41,16 @@ bool frame_to_main_text(T_context& context, T_type_definitions& type_definitions
     return true;
 }
 
-}  // namespace
-
-bool interpret_bytes(T_type_definitions& type_definitions, const std::uint8_t* P_bytes, std::size_t& size,
-                     std::istream& main_text, std::ostream& os_out, std::ostream& os_err,
-                     T_interpret_data& data) {
+// The frame of one interpretation around `run`, which interprets the statements; its result is
+// interpret_bytes's.
+template <class T_run>
+bool interpret_frame(T_type_definitions& type_definitions, const std::uint8_t* P_bytes, std::size_t& size,
+                     std::ostream& os_out, std::ostream& os_err, T_interpret_data& data, const T_run& run) {
     M_TRACE_ENTER("interpret_bytes", "sizeof_bytes=" << size);
     const C_locale_numeric_C_temporary locale;
     const C_step_budget_temporary budget(size);
-    if (size > K_max_frame_bytes) {
-        M_FATAL("A message of " << size << " bytes is more than the limit of " << K_max_frame_bytes);
-    }
-    const auto sizeof_bits = static_cast<std::int32_t>(size * 8);
+    const bool is_too_big = size > K_max_frame_bytes;
+    const auto sizeof_bits = is_too_big ? 0 : static_cast<std::int32_t>(size * 8);
     T_frame_data frame(P_bytes, 0, sizeof_bits);
     T_context context{type_definitions, frame, data, os_out, os_err};
     data.nb_of_iterations = 0;
@@ -66,7 +64,10 @@ bool interpret_bytes(T_type_definitions& type_definitions, const std::uint8_t* P
     bool result = false;
     std::optional<std::string> fatal_explanation;
     try {
-        result = frame_to_main_text(context, type_definitions, main_text);
+        if (is_too_big) {
+            M_FATAL("A message of " << size << " bytes is more than the limit of " << K_max_frame_bytes);
+        }
+        result = run(context);
         if (context.jump) {
             fatal_explanation = get_jump_explanation(context.jump->type);
             context.jump.reset();
@@ -77,7 +78,7 @@ bool interpret_bytes(T_type_definitions& type_definitions, const std::uint8_t* P
             fatal_explanation = exception.get_explanation();
         }
     }
-    size = static_cast<std::size_t>(frame.get_remaining_bytes());
+    size = is_too_big ? size : static_cast<std::size_t>(frame.get_remaining_bytes());
     if (fatal_explanation) {
         binding.reset();
         T_frame_data report_frame(P_bytes, 0, sizeof_bits);
@@ -94,6 +95,59 @@ bool interpret_bytes(T_type_definitions& type_definitions, const std::uint8_t* P
         result = false;
     }
     return result;
+}
+
+T_fields build_statements(T_type_definitions& type_definitions, std::istream& main_text) {
+    T_fields statements;
+    skip_blanks_and_comments(main_text);
+    std::string word;
+    if (read_token_cfg(main_text, word, E_parser_cfg_words)) {
+        do {
+            word = build_field(T_parser{main_text, type_definitions}, std::move(word),
+                               statements.emplace_back(), true);
+        } while (!word.empty());
+    }
+    return statements;
+}
+
+// What frame_to_main does, for a statement parsed before.
+bool frame_to_statements(T_context& context, const T_fields& statements) {
+    for (const T_field_type_name& statement : statements) {
+        if (!frame_to_field(context, statement, {{}, statement.name})) {
+            context.os_err << " type= " << statement.type << " variable= " << statement.name << '\n';
+            return false;
+        }
+        if (context.jump) {
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool interpret_bytes(T_type_definitions& type_definitions, const std::uint8_t* P_bytes, std::size_t& size,
+                     std::istream& main_text, std::ostream& os_out, std::ostream& os_err,
+                     T_interpret_data& data) {
+    return interpret_frame(type_definitions, P_bytes, size, os_out, os_err, data, [&](T_context& context) {
+        return frame_to_main_text(context, type_definitions, main_text);
+    });
+}
+
+bool interpret_bytes_kept(T_type_definitions& type_definitions, const std::uint8_t* P_bytes,
+                          std::size_t& size, const std::string& main_text, const C_kept_parse<T_fields>& kept,
+                          std::ostream& os_out, std::ostream& os_err, T_interpret_data& data) {
+    if (is_tracing()) {
+        return interpret_bytes_from_text(type_definitions, P_bytes, size, main_text, os_out, os_err, data);
+    }
+    return interpret_frame(type_definitions, P_bytes, size, os_out, os_err, data, [&](T_context& context) {
+        const auto parse = [&] {
+            std::istringstream is(main_text.substr(0, main_text.find('\0')));
+            return build_statements(type_definitions, is);
+        };
+        return kept.use(parse,
+                        [&](const T_fields& statements) { return frame_to_statements(context, statements); });
+    });
 }
 
 bool interpret_bytes_from_text(T_type_definitions& type_definitions, const std::uint8_t* P_bytes,

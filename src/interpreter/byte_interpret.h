@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "language/seam_interpreter.h"
+#include "model/C_kept_parse.h"
 #include "model/T_context.h"
 #include "model/T_field_type_name.h"
 #include "model/T_interpret_data.h"
@@ -31,6 +32,13 @@ bool interpret_bytes(T_type_definitions& type_definitions, const std::uint8_t* P
 bool interpret_bytes_from_text(T_type_definitions& type_definitions, const std::uint8_t* P_bytes,
                                std::size_t& size, std::string_view main_text, std::ostream& os_out,
                                std::ostream& os_err, T_interpret_data& data);
+
+// The same with the statements parsed on the first call and kept in `kept` for the next ones; the
+// main text must then be the same each time. Every statement is parsed before the first runs. A traced
+// run reads the text as interpret_bytes_from_text does, so that the trace shows the same lines.
+bool interpret_bytes_kept(T_type_definitions& type_definitions, const std::uint8_t* P_bytes,
+                          std::size_t& size, const std::string& main_text, const C_kept_parse<T_fields>& kept,
+                          std::ostream& os_out, std::ostream& os_err, T_interpret_data& data);
 
 // Reads the statement that begins with `word` from `main_text` and interprets it. `word` receives the first
 // word of the next statement, empty at the end of the text.

@@ -122,7 +122,12 @@ C_interpret_rows::C_interpret_rows(std::string_view description) {
     main_text = first_word + ' ' + rest.str();
 }
 
-T_interpreted C_interpret_rows::interpret(std::string_view hex, bool is_traced, T_interpret_data* P_data) {
+namespace {
+
+// Runs `interpret_bytes` of its kind with the builder, the streams and the trace of a test.
+template <class T_interpret>
+T_interpreted interpret_with(std::string_view hex, bool is_traced, T_interpret_data* P_data,
+                             const T_interpret& interpret) {
     const std::vector<std::uint8_t> bytes = bytes_from_hex(hex);
     T_interpreted interpreted;
     std::ostringstream os_out;
@@ -137,8 +142,7 @@ T_interpreted C_interpret_rows::interpret(std::string_view hex, bool is_traced, 
         const C_trace_level_temporary trace_level(is_traced ? 2 : 0);
         std::size_t size = bytes.size();
         try {
-            interpreted.is_ok = interpret_bytes_from_text(type_definitions, bytes.data(), size, main_text,
-                                                          os_out, os_err, data);
+            interpreted.is_ok = interpret(bytes, size, os_out, os_err, data);
         } catch (...) {
             set_trace_stream(previous_stream);
             throw;
@@ -151,6 +155,26 @@ T_interpreted C_interpret_rows::interpret(std::string_view hex, bool is_traced, 
     interpreted.record = std::move(builder.record);
     interpreted.trace = os_trace.str();
     return interpreted;
+}
+
+}  // namespace
+
+T_interpreted C_interpret_rows::interpret(std::string_view hex, bool is_traced, T_interpret_data* P_data) {
+    return interpret_with(hex, is_traced, P_data,
+                          [&](const std::vector<std::uint8_t>& bytes, std::size_t& size, std::ostream& os_out,
+                              std::ostream& os_err, T_interpret_data& data) {
+                              return interpret_bytes_from_text(type_definitions, bytes.data(), size,
+                                                               main_text, os_out, os_err, data);
+                          });
+}
+
+T_interpreted C_interpret_rows::interpret_kept(std::string_view hex, bool is_traced) {
+    return interpret_with(hex, is_traced, nullptr,
+                          [&](const std::vector<std::uint8_t>& bytes, std::size_t& size, std::ostream& os_out,
+                              std::ostream& os_err, T_interpret_data& data) {
+                              return interpret_bytes_kept(type_definitions, bytes.data(), size, main_text,
+                                                          kept_main_text, os_out, os_err, data);
+                          });
 }
 
 T_interpreted interpret_row(std::string_view description, std::string_view hex, bool is_traced) {

@@ -71,9 +71,12 @@ public:
 
     // Against the main text of the description, with a fresh state each time unless `P_data` is given.
     T_interpreted interpret(std::string_view hex, bool is_traced = false, T_interpret_data* P_data = nullptr);
+    // The same through interpret_bytes_kept, whose parse is kept across the calls.
+    T_interpreted interpret_kept(std::string_view hex, bool is_traced = false);
 
     T_type_definitions type_definitions;
     std::string main_text;
+    C_kept_parse<T_fields> kept_main_text;
 };
 
 // The description read and interpreted once.

@@ -122,6 +122,21 @@ TEST(InterpretEntry, TracedRunWritesEnterAndLeaveLines) {
     }
 }
 
+TEST(InterpretEntry, KeptStatementsGiveWhatTheTextGives) {
+    C_interpret_rows rows("struct T { uint8 a ; if (a == 1) { uint8 b ; } } T t ; uint8[*] rest ;");
+    for (const char* hex : {"0102", "0203", "01", "010203"}) {
+        const T_interpreted from_text = rows.interpret(hex);
+        for (const bool is_traced : {false, true}) {
+            const T_interpreted kept = rows.interpret_kept(hex, is_traced);
+            EXPECT_EQ(kept.is_ok, from_text.is_ok) << hex;
+            EXPECT_EQ(kept.bytes_left, from_text.bytes_left) << hex;
+            EXPECT_EQ(kept.out, from_text.out) << hex;
+            EXPECT_EQ(kept.record, from_text.record) << hex;
+        }
+    }
+    EXPECT_EQ(rows.interpret_kept("01", true).trace, rows.interpret("01", true).trace);
+}
+
 TEST(IsASwitchWithParameter, FindsTheSwitchThroughAnAlias) {
     T_type_definitions type_definitions;
     build_types_from_string("switch S uint8 { case 1 : uint8 a ; } alias T S ;", type_definitions);

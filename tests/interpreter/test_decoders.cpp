@@ -182,5 +182,21 @@ TEST(Decoders, ADecoderReadsItsInputEvenWithDecodedBitsLeft) {
     });
 }
 
+TEST(Decoders, ATracedRunShowsEachDecoding) {
+    const T_interpreted built_in = interpret_row("decoder decoder_base64 ; uint8 a ;", "54 51 3D 3D", true);
+    for (const char* line : {"Enter decode_data_size decoder_base64 8\n", "Enter decoder_base64 8\n",
+                             "Leave decoder_base64\n", "Leave decode_data_size\n"}) {
+        EXPECT_NE(built_in.trace.find(line), std::string::npos) << line;
+    }
+    const T_interpreted own = interpret_row(
+        user_decoder("uint8 x ; call frame_append_data (frame, x) ;", "string s ;"), "41 00", true);
+    EXPECT_EQ(own.out, "s.x = 65\ns.x = 0\ns = A\n");
+    for (const char* line :
+         {"Enter decode_data_bytes_until dec\n", "Enter frame_append_data data=65  data_bit_size=8\n",
+          "Leave decode_data_bytes_until\n"}) {
+        EXPECT_NE(own.trace.find(line), std::string::npos) << line;
+    }
+}
+
 }  // namespace
 }  // namespace morvane::test

@@ -15,6 +15,7 @@
 #include "host/analyser_call.h"
 #include "host/dissect_packet.h"
 #include "host/failure_popup.h"
+#include "host/statistics_trees.h"
 #include "interpreter/C_byte_interpret_builder.h"
 #include "interpreter/byte_interpret.h"
 #include "language/byte_interpret_compute_expression.h"

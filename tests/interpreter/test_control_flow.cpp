@@ -115,7 +115,13 @@ TEST(ControlFlow, RunawayLoopsEndWithTheBoundNamed) {
         interpret_row("var int32 i = 0 ; while (i < 100000) { set i = i + 1 ; }", "");
     EXPECT_TRUE(honest.is_ok) << honest.record;
 
-    for (const char* runaway : {"while (1) { }", "loop_size_bytes (1) { var uint8 x = 0 ; }"}) {
+    // Nor does an element for every byte of the message.
+    const T_interpreted every_byte = interpret_row("hide uint8[*] x ;", std::string(40'000, '0'));
+    EXPECT_TRUE(every_byte.is_ok) << every_byte.record;
+
+    // An array whose elements read nothing stops only at the bound.
+    for (const char* runaway : {"while (1) { }", "loop_size_bytes (1) { var uint8 x = 0 ; }",
+                                "struct E { var uint8 v = 0 ; } hide E[*] e ;"}) {
         const T_interpreted interpreted = interpret_row(runaway, "00");
         EXPECT_FALSE(interpreted.is_ok) << runaway;
         EXPECT_NE(interpreted.record.find("Loop iterations and array elements are more than the limit of"),

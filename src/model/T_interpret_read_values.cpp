@@ -139,8 +139,11 @@ void T_interpret_read_values::sup_read_variable(int idx) {
     if (record.ref_counter != 0) {
         M_FATAL("suppress of a still referenced variable/field id (" << idx << ", " << get_name(idx) << ")");
     }
-    if (record.kind == E_kind_reference && record.attribute_value.get_value().as_int() < idx) {
-        --A_read_variables[record.attribute_value.get_value().as_int()].ref_counter;
+    if (record.kind == E_kind_reference) {
+        const std::int64_t target_idx = record.attribute_value.get_value().as_int();
+        if (target_idx >= 0 && target_idx < idx) {
+            --A_read_variables[target_idx].ref_counter;
+        }
     }
     if (idx == size() - 1) {
         truncate(idx);

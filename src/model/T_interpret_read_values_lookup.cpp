@@ -144,7 +144,7 @@ T_interpret_read_values::T_found T_interpret_read_values::find(std::string_view 
         if (A_read_variables[idx].kind == E_kind_reference) {
             idx = A_read_variables[idx].attribute_value.get_value().get_int32();
         }
-        return idx < size() ? T_found{&A_read_variables[idx].attribute_value, idx} : T_found();
+        return idx >= 0 && idx < size() ? T_found{&A_read_variables[idx].attribute_value, idx} : T_found();
     }
     if (name == "this_msg" && A_this_msg_attribute_value.get_value().get_msg() != nullptr) {
         A_this_msg_attribute_value_used = true;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "interpreter/C_byte_interpret_builder.h"
 #include "interpreter/command_handlers.h"
@@ -40,12 +41,18 @@ bool frame_to_message(T_context& context, const T_field_type_name& field, const 
         output(context, field, names, text);
         return true;
     }
+    // The texts are made before any is reported: the entries point into the store, which a builder may
+    // change.
+    std::vector<std::string> lines;
+    lines.reserve(entries.size());
     for (const auto& [name, P_attribute_value] : entries) {
-        std::string line = name + " -> ";
+        std::string& line = lines.emplace_back(name + " -> ");
         P_attribute_value->get_value().append_text_to(line);
         if (command.is_debug_print) {
             line += "  " + get_string(P_attribute_value->get_value());
         }
+    }
+    for (const std::string& line : lines) {
         write_on_os_out(context, command, line);
         output(context, field, names, line);
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bounds.h"
 #include "fatal_message.h"
 #include "model/T_interpret_read_values.h"
 
@@ -285,6 +286,25 @@ TEST(read_variable_index, answers_like_a_scan_of_every_record) {
             ASSERT_TRUE(result) << "seed " << seed << ", step " << nb;
         }
     }
+}
+
+// An array whose elements each name a field read before it: a scan of every record in between would
+// spend far more than the steps allowed for a message.
+TEST(read_variable_index, lookups_far_back_stay_within_a_linear_budget) {
+    T_interpret_read_values store;
+    store.add_read_variable("hdr.count", C_value(7));
+    const C_step_budget_temporary budget(0);
+    std::string message = get_fatal_message([&] {
+        for (int idx = 0; idx < 30'000; ++idx) {
+            store.read_variable_group_begin("item");
+            store.add_read_variable("value", C_value(idx));
+            store.add_read_variable("size", C_value(idx));
+            ASSERT_EQ(store.get_P_value_of_read_variable("count")->get_int(), 7);
+            ASSERT_EQ(store.get_P_value_of_read_variable("missing"), nullptr);
+            store.read_variable_group_end();
+        }
+    });
+    EXPECT_EQ(message, "");
 }
 
 }  // namespace

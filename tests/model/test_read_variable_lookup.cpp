@@ -344,5 +344,37 @@ TEST(read_variable_removal, reset_empties_the_store) {
     EXPECT_EQ(find(store, "y"), "none");
 }
 
+TEST(read_variable_trace, each_change_enters_and_leaves) {
+    T_interpret_read_values store;
+    C_captured_trace trace;
+    store.read_variable_group_begin("hdr");
+    store.add_read_variable("len", C_value(4));
+    store.set_read_variable("len", C_value(5));
+    store.add_ref_variable("p", "len");
+    store.sup_read_variable(1);
+    store.sup_all_read_variables_after(0);
+    store.read_variable_group_end();
+    store.reset();
+    EXPECT_EQ(trace.str(),
+              "  Enter read_variable_group_begin  hdr\n"
+              "  Leave read_variable_group_begin\n"
+              "  Enter add_read_variable hdr len\n"
+              "  Leave add_read_variable\n"
+              "  Enter set_read_variable hdr len = 5\n"
+              "  Leave set_read_variable\n"
+              "  Enter add_ref_variable hdr p -> len\n"
+              "  Enter add_read_variable hdr p\n"
+              "  Leave add_read_variable\n"
+              "  Leave add_ref_variable\n"
+              "  Enter sup_read_variable hdr 1\n"
+              "  Leave sup_read_variable\n"
+              "  Enter sup_all_read_variables_after 0\n"
+              "  Leave sup_all_read_variables_after\n"
+              "  Enter read_variable_group_end hdr\n"
+              "  Leave read_variable_group_end\n"
+              "  Enter reset \n"
+              "  Leave reset\n");
+}
+
 }  // namespace
 }  // namespace morvane

@@ -35,8 +35,8 @@ private:
         const std::string text;
     };
 
-    // What the standard text keeps in its own bytes.
-    static constexpr std::size_t K_max_short_size = std::string().capacity();
+    // What the standard library's text keeps in its own bytes.
+    static constexpr std::size_t K_max_short_size = 15;
 
     std::string A_short;
     C_reference_counter_ptr<T_characters> RCP_characters;

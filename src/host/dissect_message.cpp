@@ -12,6 +12,7 @@
 #include "common/get_string.h"
 #include "common/null_stream.h"
 #include "common/trace.h"
+#include "host/C_byte_interpret_velk_builder.h"
 #include "host/analyser_call.h"
 #include "host/dissect_packet.h"
 #include "host/failure_popup.h"
@@ -198,7 +199,8 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
         summary += name + ": " + text + "  ";
     }
     proto_item* P_protocol_item = add_protocol_item(message, summary);
-    C_byte_interpret_builder builder;
+    proto_tree* P_subtree = add_protocol_subtree(protocol_data, P_protocol_item);
+    C_byte_interpret_velk_builder builder(protocol_data.proto_idx, message.tvb, pinfo, P_subtree, message.tree);
     C_byte_interpret_builder_temporary builder_temporary(&builder);
 
     if (msg_id.empty()) {
@@ -222,6 +224,10 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
         }
         size = static_cast<std::size_t>(total_length);
         trailing = message.length - total_length;
+        builder.set_complete_msg(true);
+    }
+    if (protocol_data.packet_contains_only_complete_msg) {
+        builder.set_complete_msg(true);
     }
     if (states.RCP_globals_source) {
         data.copy_global_values(*states.RCP_globals_source);
@@ -291,8 +297,9 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
     const std::string& msg_id_field_name = protocol_data.msg_id_field_name;
     std::string msg_id;
     {
-        C_byte_interpret_builder header_builder;
+        C_byte_interpret_velk_builder_base header_builder(protocol_data.proto_idx, tvb, pinfo, tree, tree);
         C_byte_interpret_builder_temporary header_builder_temporary(&header_builder);
+        header_builder.set_complete_msg(protocol_data.packet_contains_only_complete_msg);
         std::size_t size = static_cast<std::size_t>(length);
         if (!interpret_text(message, data, protocol_data.msg_header_type + " \"\" ;", size)) {
             M_TRACE_WARNING("Error during interpret_bytes for the header, could be not enough data");

@@ -51,6 +51,13 @@ public:
     T_attribute_value* get_P_attribute_value_of_read_variable(std::string_view name) {
         return find(name).P_attribute_value;
     }
+    // `idx` is that of the record found, the target's for a reference; -1 when there is none in this
+    // store, also for "this_msg" and for a variable of another message.
+    T_attribute_value* get_P_attribute_value_of_read_variable(std::string_view name, int& idx) {
+        const T_found found = find(name);
+        idx = found.idx;
+        return found.P_attribute_value;
+    }
     const C_value* get_P_value_of_read_variable(std::string_view name) {
         const T_attribute_value* P_attribute_value = get_P_attribute_value_of_read_variable(name);
         return P_attribute_value == nullptr ? nullptr : &P_attribute_value->get_value();

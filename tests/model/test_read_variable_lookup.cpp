@@ -282,6 +282,11 @@ TEST(read_variable_reference, found_by_partial_name_is_followed) {
     store.read_variable_group_end();
     EXPECT_EQ(find(store, "out"), "42");
     EXPECT_EQ(find(store, "s.out"), "42");
+    int idx = -2;
+    EXPECT_NE(store.get_P_attribute_value_of_read_variable("out", idx), nullptr);
+    EXPECT_EQ(idx, 0);
+    EXPECT_EQ(store.get_P_attribute_value_of_read_variable("none", idx), nullptr);
+    EXPECT_EQ(idx, -1);
 }
 
 TEST(read_variable_reference, refusals) {

@@ -263,6 +263,8 @@ void add_basic_field(T_registration& registration, T_field_type_name& field, con
     field.field_idx = field_idx;
     ++registration.counter;
     const bool is_signed = !type.starts_with('u');
+    // Made by the parser a variable computed from the bitfield's container.
+    const bool is_a_bit_field = registration.inside_bitfield && (is_bit_count || field.is_bit_field);
     if (kind == E_field_string) {
         M_TRACE("add_field_string(" << proto_idx << ", " << field_idx << ", " << field.name << ")");
         add_field(registration, field_idx, get_field_texts(field), FT_STRING, BASE_NONE, nullptr);
@@ -277,14 +279,15 @@ void add_basic_field(T_registration& registration, T_field_type_name& field, con
         M_TRACE("add_field_float(" << proto_idx << ", " << field_idx << ", " << field.name << ", " << width
                                    << ")");
         add_field_float(registration, field_idx, field, width);
-    } else if (field.must_be_integer()) {
-        // Also inside a bitfield: an item is added by the type of its value, which the transform decides.
+    } else if (is_a_bit_field ? field.has_transform() : field.must_be_integer()) {
+        // A bit field is a variable computed from its container; only a transform makes its value another
+        // integer than the bits, which its item must be able to hold.
         M_TRACE("PROMOTION add_field_int(" << proto_idx << ", " << field_idx << ", " << field.name << ", "
                                            << width << ", " << is_promotion_signed << ")");
         add_field_int(registration, field_idx, field, 64, is_promotion_signed, enum_idx);
-    } else if (is_bit_count && registration.inside_bitfield) {
+    } else if (is_a_bit_field) {
         M_TRACE("BIT add_field_int(" << proto_idx << ", " << field_idx << ", " << field.name << ", "
-                                     << bit_count << ")");
+                                     << (is_bit_count ? bit_count : width) << ")");
         add_field_int(registration, field_idx, field, 32, is_signed, enum_idx);
     } else {
         M_TRACE("add_field_int(" << proto_idx << ", " << field_idx << ", " << field.name << ", " << width

@@ -1,0 +1,242 @@
+#include "host/e2e_rig.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace morvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char K_series[] = MORVANE_WIRESHARK_SERIES;
+constexpr const char K_plugin_file[] = MORVANE_PLUGIN_FILE;
+constexpr uid_t K_nobody = 65534;
+
+void put_le(std::string& out, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        out.push_back(static_cast<char>(value >> (8 * i)));
+    }
+}
+
+void put_be(T_bytes& out, std::uint64_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+// Ethernet and IPv4 (no checksum) around a transport segment.
+T_bytes ip_frame(std::uint8_t protocol, const T_bytes& segment) {
+    T_bytes frame = hex("020000000002 020000000001 0800");
+    put_be(frame, 0x4500, 2);
+    put_be(frame, 20 + segment.size(), 2);
+    put_be(frame, 0, 4);
+    frame.push_back(64);
+    frame.push_back(protocol);
+    put_be(frame, 0, 2);
+    put_be(frame, 0xc0000201, 4);
+    put_be(frame, 0xc0000202, 4);
+    frame.insert(frame.end(), segment.begin(), segment.end());
+    return frame;
+}
+
+std::string pcap(const std::vector<T_bytes>& frames, int snap) {
+    std::string out;
+    put_le(out, 0xa1b2c3d4, 4);
+    put_le(out, 2, 2);
+    put_le(out, 4, 2);
+    put_le(out, 0, 8);
+    put_le(out, 262144, 4);
+    put_le(out, 1, 4);
+    std::uint32_t second = 1700000000;
+    for (const T_bytes& frame : frames) {
+        const std::size_t kept = snap < 0 ? frame.size() : std::min<std::size_t>(frame.size(), snap);
+        put_le(out, second++, 4);
+        put_le(out, 0, 4);
+        put_le(out, kept, 4);
+        put_le(out, frame.size(), 4);
+        out.append(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(kept));
+    }
+    return out;
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+}  // namespace
+
+T_bytes hex(const std::string& digits) {
+    T_bytes bytes;
+    std::string pair;
+    for (const char c : digits) {
+        if (c == ' ') {
+            continue;
+        }
+        pair.push_back(c);
+        if (pair.size() == 2) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
+            pair.clear();
+        }
+    }
+    return bytes;
+}
+
+T_bytes text_bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::string udp_capture(const std::vector<T_bytes>& payloads, int keep) {
+    std::vector<T_bytes> frames;
+    for (const T_bytes& payload : payloads) {
+        T_bytes segment;
+        put_be(segment, 50001, 2);
+        put_be(segment, K_e2e_port, 2);
+        put_be(segment, 8 + payload.size(), 2);
+        put_be(segment, 0, 2);
+        segment.insert(segment.end(), payload.begin(), payload.end());
+        frames.push_back(ip_frame(17, segment));
+    }
+    return pcap(frames, keep < 0 ? -1 : 42 + keep);
+}
+
+std::string tcp_capture(const std::vector<T_bytes>& segments) {
+    std::vector<T_bytes> frames;
+    std::uint32_t sequence = 1;
+    for (const T_bytes& data : segments) {
+        T_bytes segment;
+        put_be(segment, 50001, 2);
+        put_be(segment, K_e2e_port, 2);
+        put_be(segment, sequence, 4);
+        put_be(segment, 1, 4);
+        put_be(segment, 0x5018, 2);
+        put_be(segment, 65535, 2);
+        put_be(segment, 0, 4);
+        segment.insert(segment.end(), data.begin(), data.end());
+        frames.push_back(ip_frame(6, segment));
+        sequence += static_cast<std::uint32_t>(data.size());
+    }
+    return pcap(frames, -1);
+}
+
+const std::string T_description::K_on_udp_one_message =
+    "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES " + std::to_string(K_e2e_port) +
+    "\nPACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+
+std::string T_description::text() const {
+    std::string upper = name;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return "PROTONAME Checked " + name + "\nPROTOSHORTNAME " + upper + "\nPROTOABBREV " + name + "\n" +
+           header +
+           "MSG_HEADER_TYPE T_head\nMSG_ID_FIELD_NAME id\nMSG_MAIN_TYPE T_msg\nPROTO_TYPE_DEFINITIONS\n"
+           "struct T_head { byte_order big_endian ; uint8 id ; " +
+           head + " }\n" + types + "\nstruct T_msg { T_head \"\" ; " + body + " }\n";
+}
+
+C_e2e_rig::C_e2e_rig(const std::map<std::string, std::string>& files, const std::string& capture) {
+    std::string pattern = (fs::temp_directory_path() / "morvane-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("no scratch directory");
+    }
+    A_home = pattern;
+    const fs::path epan = A_home / "plugins" / K_series / "epan";
+    fs::create_directories(epan);
+    fs::copy_file(K_plugin_file, epan / "morvane.so");
+    for (const auto& [name, content] : files) {
+        write_file(A_home / name, content);
+    }
+    write_file(A_home / "in.pcap", capture);
+    if (geteuid() == 0) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(A_home)) {
+            (void)!chown(entry.path().c_str(), K_nobody, K_nobody);
+        }
+        (void)!chown(A_home.c_str(), K_nobody, K_nobody);
+    }
+}
+
+C_e2e_rig::~C_e2e_rig() {
+    std::error_code error;
+    fs::remove_all(A_home, error);
+}
+
+T_tshark_result C_e2e_rig::tshark(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command = {"-n", "-r", "in.pcap"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run(command);
+}
+
+T_tshark_result C_e2e_rig::glossary(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command = {"-G"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run(command);
+}
+
+T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments) const {
+    const std::string home = A_home.string();
+    std::vector<std::string> command;
+    if (geteuid() == 0) {
+        command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    command.insert(command.end(), {"env", "HOME=" + home, "XDG_CONFIG_HOME=" + home,
+                                   "WIRESHARK_PLUGIN_DIR=" + (A_home / "plugins").string(),
+                                   "WIRESHARK_MORVANE_DISSECTOR_DIR=" + home,
+                                   "WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR=" + home, "tshark"});
+    command.insert(command.end(), arguments.begin(), arguments.end());
+
+    const fs::path out_path = A_home / "out.txt";
+    const fs::path err_path = A_home / "err.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(home.c_str()) != 0 || !freopen(out_path.c_str(), "w", stdout) ||
+            !freopen(err_path.c_str(), "w", stderr)) {
+            _exit(126);
+        }
+        std::vector<char*> argv;
+        for (std::string& word : command) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    T_tshark_result result;
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    return result;
+}
+
+std::vector<std::string> C_e2e_rig::values(const std::string& field,
+                                           const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command = {"-T", "fields", "-e", field};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::istringstream lines(tshark(command).out);
+    std::vector<std::string> cells;
+    for (std::string line; std::getline(lines, line);) {
+        cells.push_back(line);
+    }
+    return cells;
+}
+
+std::string C_e2e_rig::trace() const {
+    return read_file(A_home / "wireshark_morvane_dissector_traces.txt");
+}
+
+}  // namespace morvane::test

@@ -1,0 +1,72 @@
+// End-to-end tests: a scratch home holding the built plugin, some description files and one capture,
+// read by the real tshark the way a user would run it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace morvane::test {
+
+using T_bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t K_e2e_port = 47100;
+
+// From hexadecimal digits; blanks are ignored.
+T_bytes hex(const std::string& digits);
+T_bytes text_bytes(const std::string& text);
+
+// One UDP datagram per payload, to K_e2e_port; `keep` cuts each after that many payload bytes.
+std::string udp_capture(const std::vector<T_bytes>& payloads, int keep = -1);
+// One TCP stream to K_e2e_port, one segment per element.
+std::string tcp_capture(const std::vector<T_bytes>& segments);
+
+// A main description file: protocol `name` on UDP port K_e2e_port by default, with a header struct T_head
+// that reads "uint8 id" then `head`, and a body T_msg that repeats the header then reads `body`.
+struct T_description {
+    std::string body;
+    std::string types = "";
+    std::string header = K_on_udp_one_message;
+    std::string head = "";
+    std::string name = "vt";
+
+    static const std::string K_on_udp_one_message;
+    std::string text() const;
+};
+
+struct T_tshark_result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class C_e2e_rig {
+public:
+    // File name -> content, and the bytes of the capture file.
+    C_e2e_rig(const std::map<std::string, std::string>& files, const std::string& capture);
+    C_e2e_rig(const C_e2e_rig&) = delete;
+    C_e2e_rig& operator=(const C_e2e_rig&) = delete;
+    ~C_e2e_rig();
+
+    // tshark -n -r the capture, with these arguments. Run as nobody when the tests run as root, since
+    // the analyser then ignores the plugin directory it is given.
+    T_tshark_result tshark(const std::vector<std::string>& arguments) const;
+    // tshark -G with these arguments: what the analyser has registered.
+    T_tshark_result glossary(const std::vector<std::string>& arguments) const;
+    // The cells of one field, one line a packet, with -T fields.
+    std::vector<std::string> values(const std::string& field,
+                                    const std::vector<std::string>& arguments = {}) const;
+    // The trace file of the last run, empty when there is none.
+    std::string trace() const;
+
+    const std::filesystem::path& home() const { return A_home; }
+
+private:
+    T_tshark_result run(const std::vector<std::string>& arguments) const;
+
+    std::filesystem::path A_home;
+};
+
+}  // namespace morvane::test

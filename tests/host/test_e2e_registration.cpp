@@ -1,0 +1,222 @@
+// Start-up in the real tshark: the trace file, the description directory, registration of protocols
+// and fields, and the descriptions that are refused without costing the analyser or their neighbours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "host/e2e_rig.h"
+
+namespace morvane::test {
+namespace {
+
+const std::string K_sound = T_description{"uint8 v ;"}.text();
+
+// A second protocol on the next port, so that it does not take the sound one's packets.
+T_description neighbour(const std::string& body = "uint8 w ;", const std::string& types = "") {
+    T_description description{body, types};
+    description.name = "vb";
+    const std::string port = std::to_string(K_e2e_port);
+    description.header.replace(description.header.find(port), port.size(), std::to_string(K_e2e_port + 1));
+    return description;
+}
+
+std::string replaced(std::string text, const std::string& old_text, const std::string& new_text) {
+    const std::size_t at = text.find(old_text);
+    EXPECT_NE(at, std::string::npos) << old_text;
+    return at == std::string::npos ? text : text.replace(at, old_text.size(), new_text);
+}
+
+TEST(E2eRegistration, TracesTheEnvironmentThenRegistersEachFile) {
+    C_e2e_rig rig({{"vt.velk", K_sound}, {"vb.velk", neighbour().text()}}, udp_capture({hex("0102")}));
+    const T_tshark_result result = rig.tshark({"-Y", "vt", "-T", "fields", "-e", "_ws.col.Info"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "50001 > 47100 [1]\n");
+    EXPECT_EQ(result.err, "");
+
+    const std::string trace = rig.trace();
+    const std::size_t version = trace.find("wireshark version                 = 4.");
+    const std::size_t locale = trace.find("locale LC_NUMERIC     = ");
+    const std::size_t dirs = trace.find("get_persdatafile_dir              = ");
+    const std::size_t enter = trace.find("Enter cpp_proto_register_morvane");
+    EXPECT_LT(version, dirs);
+    EXPECT_LT(dirs, locale);
+    EXPECT_LT(locale, enter);
+    EXPECT_NE(trace.find("- compilation date                = "), std::string::npos);
+    // Both files of the directory, in the order of their names; neither asks for its own trace.
+    EXPECT_LT(trace.find("velk_file_name=" + rig.home().string() + "/vb.velk"),
+              trace.find("velk_file_name=" + rig.home().string() + "/vt.velk"));
+    EXPECT_EQ(trace.find("proto_register_protocol"), std::string::npos);
+}
+
+TEST(E2eRegistration, ProtocolOwnTraceLevelCoversItsRegistration) {
+    T_description traced{"uint8 v ;"};
+    traced.header += "DEBUG\n";
+    C_e2e_rig rig({{"vt.velk", traced.text()}}, udp_capture({hex("0102")}));
+    EXPECT_EQ(rig.tshark({}).status, 0);
+    const std::string trace = rig.trace();
+    EXPECT_TRUE(std::regex_search(
+        trace, std::regex(R"(\n  \d+\.\d{3} .{5}      proto_register_protocol Checked vt VT vt\n)")))
+        << trace.substr(0, 2000);
+    EXPECT_NE(trace.find("add_field_int(0, 2, id, 8)"), std::string::npos);
+    EXPECT_NE(trace.find("proto_tap="), std::string::npos);
+}
+
+// Every registered field, as the analyser lists them: abbreviation -> type.
+std::map<std::string, std::string> registered_fields(const C_e2e_rig& rig, const std::string& prefix) {
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(rig.glossary({"fields"}).out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream cell_stream(line);
+        for (std::string cell; std::getline(cell_stream, cell, '\t');) {
+            cells.push_back(cell);
+        }
+        if (cells.size() > 3 && cells[0] == "F" && cells[2].starts_with(prefix)) {
+            fields[cells[2]] = cells[3];
+        }
+    }
+    return fields;
+}
+
+TEST(E2eRegistration, FieldsTakeTheTypeOfWhatTheyShow) {
+    const std::string types =
+        "enum8 T_op { READ 1 WRITE 2 }\n"
+        "bitfield8 T_bits { uint3 plain ; uint5{q=2} scaled ; }\n"
+        "struct T_pair { uint8 x ; }\n"
+        "struct T_with_member { uint8 field_struct ; }\n";
+    const std::string body =
+        "int24 a ; uint48 b ; uint16{tef=this*1.5} c ; uint16{q=2} d ; float32 e ; float32{q=2} f ; "
+        "T_op g ; int5 h ; T_bits bits ; string s ; raw(1) r ; subproto(1) p ; T_pair p1 ; T_pair p2 ; "
+        "uint8 named{filter=other.name} ; T_with_member m ; struct { uint8 inner ; } holder ; "
+        "T_op{q=2} op2 ; char ch ; uchar uc ;";
+    C_e2e_rig rig({{"vt.velk", T_description{body, types}.text()}}, udp_capture({}));
+    const std::map<std::string, std::string> fields = registered_fields(rig, "vt.");
+    const std::map<std::string, std::string> wanted = {
+        {"vt.data", "FT_NONE"},
+        {"vt.error_in_packet", "FT_NONE"},
+        {"vt.id", "FT_UINT8"},
+        {"vt.a", "FT_INT32"},
+        {"vt.b", "FT_UINT64"},
+        {"vt.c", "FT_DOUBLE"},
+        {"vt.d", "FT_INT64"},
+        {"vt.e", "FT_FLOAT"},
+        {"vt.f", "FT_DOUBLE"},
+        {"vt.g", "FT_UINT32"},
+        {"vt.h", "FT_INT32"},
+        {"vt.bits", "FT_NONE"},
+        {"vt.plain", "FT_UINT32"},
+        {"vt.scaled", "FT_INT64"},
+        {"vt.s", "FT_STRING"},
+        {"vt.r", "FT_BYTES"},
+        {"vt.p1", "FT_NONE"},
+        {"vt.p2", "FT_NONE"},
+        {"vt.x", "FT_UINT8"},
+        {"vt.other.name", "FT_UINT8"},
+        {"vt.m", "FT_NONE"},
+        {"vt.m.field_struct", "FT_UINT8"},
+        {"vt.field_struct", "FT_UINT8"},
+        {"vt.inner", "FT_UINT8"},
+        {"vt.holder", "FT_NONE"},
+        {"vt.op2", "FT_UINT32"},
+        {"vt.ch", "FT_INT8"},
+        {"vt.uc", "FT_UINT8"},
+        {"vt.malformed", "FT_NONE"},
+    };
+    for (const auto& [abbrev, type] : wanted) {
+        EXPECT_EQ(fields.contains(abbrev) ? fields.at(abbrev) : "missing", type) << abbrev;
+    }
+    EXPECT_FALSE(fields.contains("vt.p")) << "a subproto field hands its bytes on, it has no field";
+}
+
+TEST(E2eRegistration, SubfieldGivesATableAndAHeuristicList) {
+    T_description outer{"subproto(*) rest ;"};
+    outer.header += "SUBFIELD id uint8\n";
+    C_e2e_rig rig({{"vt.velk", outer.text()}}, udp_capture({}));
+    const std::string tables = rig.glossary({"dissector-tables"}).out;
+    EXPECT_NE(tables.find("vt.id\tVT id\tFT_UINT8\tBASE_DEC\tVT"), std::string::npos)
+        << tables.substr(0, 300);
+    const std::string prefs = rig.glossary({"defaultprefs"}).out;
+    EXPECT_NE(prefs.find("#vt.try_heuristic_first: FALSE"), std::string::npos);
+}
+
+struct T_refused_case {
+    const char* what;
+    std::string old_text;
+    std::string new_text;
+    std::string says;
+    std::string body = "uint8 w ;";
+    std::string types = "";
+};
+
+class E2eRefused : public testing::TestWithParam<T_refused_case> {};
+
+// A refused file is named in its pop-up; the analyser and the sound protocol go on.
+TEST_P(E2eRefused, CostsOnlyItsOwnProtocol) {
+    const T_refused_case& refused = GetParam();
+    const std::string bad =
+        replaced(neighbour(refused.body, refused.types).text(), refused.old_text, refused.new_text);
+    C_e2e_rig rig({{"vt.velk", K_sound}, {"zz.velk", bad}}, udp_capture({hex("0102")}));
+    const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "_ws.col.Info"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "50001 > 47100 [1]\n");
+    EXPECT_NE(result.err.find("Morvane dissector did NOT succeed to read/interpret/register :\n" +
+                              rig.home().string() + "/zz.velk \n\nThe given protocol is NOT available.\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(refused.says), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("More information could be available at "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, E2eRefused,
+    testing::Values(
+        T_refused_case{"taken filter name", "PROTOABBREV vb", "PROTOABBREV udp",
+                       "Protocol udp already exist"},
+        T_refused_case{"twice the same", "PROTOABBREV vb", "PROTOABBREV vt", "Protocol vt already exist"},
+        T_refused_case{"taken name", "Checked vb", "User Datagram Protocol", "User Datagram Protocol"},
+        T_refused_case{"taken short name", "PROTOSHORTNAME VB", "PROTOSHORTNAME UDP", "UDP"},
+        T_refused_case{"taken dissector", "PROTOABBREV vb", "PROTOABBREV eth_withoutfcs", "eth_withoutfcs"},
+        T_refused_case{"reserved filter name", "PROTOABBREV vb", "PROTOABBREV and", "and"},
+        T_refused_case{"invalid filter name", "PROTOABBREV vb", "PROTOABBREV v$b", "v$b"},
+        T_refused_case{"invalid field filter", "uint8 w ;", "uint8 w{filter=x..y} ;", "vb.x..y"},
+        T_refused_case{"unnamed basic field", "uint8 w ;", "uint8 \"\" ;",
+                       "\"\" field name is only accepted for struct, switch or bitfield types."},
+        T_refused_case{"field_struct cycle", "uint8 w ;", "T_f f ;", "field_struct of T_f", "uint8 w ;",
+                       "struct T_f ; struct T_f { T_f field_struct ; }"}),
+    [](const testing::TestParamInfo<T_refused_case>& param_info) {
+        std::string name = param_info.param.what;
+        std::ranges::replace(name, ' ', '_');
+        return name;
+    });
+
+TEST(E2eRegistration, TwentyOneFilesLeaveTheLastOut) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 21; ++i) {
+        T_description description{""};
+        description.name = "vt" + std::to_string(i) + "x";
+        const std::string port = std::to_string(K_e2e_port);
+        description.header.replace(description.header.find(port), port.size(),
+                                   std::to_string(K_e2e_port + i));
+        files[(i < 10 ? "p0" : "p") + std::to_string(i) + ".velk"] = description.text();
+    }
+    C_e2e_rig rig(files, udp_capture({hex("01")}));
+    const T_tshark_result result = rig.glossary({"protocols"});
+    EXPECT_NE(result.out.find("\tVT19X\tvt19x"), std::string::npos);
+    EXPECT_EQ(result.out.find("vt20x"), std::string::npos);
+    EXPECT_NE(result.err.find("/p20.velk \n\nThe given protocol is NOT available."), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("/p19.velk"), std::string::npos);
+}
+
+TEST(E2eRegistration, NoDescriptionAnywhereIsNoFailure) {
+    C_e2e_rig rig({}, udp_capture({hex("0102")}));
+    const T_tshark_result result = rig.tshark({});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -16,6 +16,7 @@
 #include "host/analyser_call.h"
 #include "host/dissect_packet.h"
 #include "host/failure_popup.h"
+#include "host/pinfo_variables.h"
 #include "host/statistics_trees.h"
 #include "interpreter/C_byte_interpret_builder.h"
 #include "interpreter/byte_interpret.h"
@@ -289,6 +290,9 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
     T_message_states states =
         get_message_states(protocol_data, pinfo->num, get_message_number(protocol_data, pinfo));
     T_interpret_data& data = *states.RCP_state;
+    if (protocol_data.manage_wireshark_pinfo) {
+        set_pinfo_variables(protocol_data, pinfo, data);
+    }
     if (!protocol_data.global_data_type.empty()) {
         data.set_this_msg();
     }

@@ -11,6 +11,8 @@
 #include "host/T_morvane_protocol_data.h"
 #include "host/dissect_packet.h"
 #include "host/failure_popup.h"
+#include "host/statistics_trees.h"
+#include "host/sub_dissector_calls.h"
 #include "interpreter/C_byte_interpret_builder.h"
 #include "interpreter/byte_interpret.h"
 
@@ -134,6 +136,7 @@ void cpp_proto_reg_handoff_morvane(T_morvane_protocol_data& protocol_data) {
                 "work.\n");
         }
     }
+    register_morvane_stats_trees(protocol_data);
     M_TRACE("Leave cpp_proto_reg_handoff_morvane " << protocol_data.proto_idx);
 }
 
@@ -186,6 +189,7 @@ void register_init_routine_all() {
 }  // namespace
 
 void proto_reg_handoff_morvane_all() {
+    set_data_dissector_handle(find_dissector("data"));
     for_each_live_protocol("cpp_proto_reg_handoff_morvane", cpp_proto_reg_handoff_morvane);
     register_init_routine(register_init_routine_all);
 }

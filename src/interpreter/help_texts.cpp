@@ -29,7 +29,7 @@ string_nl(16)                      16 bytes, the text ends at a line end
 raw(12)  raw(*)                    12 bytes, or everything up to the end, shown in hexadecimal
 subproto(12)  insproto(*)          bytes handed to another dissector
 msg                                a reference to another message, always var
-padding_bits                       skips the bits up to the next byte boundary
+padding_bits  pad                  skips the bits up to the next byte boundary
 Examples:
   uint16      length ;
   uint3       version ;

@@ -73,8 +73,21 @@ TEST(Commands, ByteOrderLastsAndIsPrinted) {
              (is_little_endian_host ? "" : "not ") + "inverted.\n"},
         {"struct T { byte_order big_endian ; } byte_order little_endian ; T t ; uint16 a ;", "0102",
          "a = 258\n"},
+        // A field's own byte order puts back, at its end, the one it found.
+        {"struct T { byte_order big_endian ; } byte_order little_endian ; T{byte_order=little_endian} t ; "
+         "uint16 a ;",
+         "0102", "a = 513\n"},
         {"byte_order as_host ; print byte_order ;", "",
          "data is " + host + " and host is " + host + " so integer or float read are not inverted.\n"},
+    });
+}
+
+TEST(Commands, DecoderLastsUnlessTheFieldHasItsOwn) {
+    expect_out({
+        {"struct T { decoder decoder_utf16le ; } T t ; uint8 a ; uint8 b ;", "4100 4200", "a = 65\nb = 66\n"},
+        {"struct T { decoder decoder_utf16le ; } T{decoder=nil} t ; uint8 a ; uint8 b ;", "41 00",
+         "a = 65\nb = 0\n"},
+        {"decoder decoder_utf16le ; uint8 a ; decoder nil ; uint8 b ;", "4100 42", "a = 65\nb = 66\n"},
     });
 }
 

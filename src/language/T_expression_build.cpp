@@ -16,8 +16,26 @@ namespace {
 
 using T_words = std::span<const std::string>;
 
+// An operator word as a number, for comparisons that are cheap: no operator has more than two
+// characters. 0 for a word that cannot be one.
+constexpr unsigned get_operator_code(std::string_view word) {
+    if (word.empty() || word.size() > 2) {
+        return 0;
+    }
+    return static_cast<unsigned char>(word[0]) |
+           (word.size() == 2 ? static_cast<unsigned char>(word[1]) << 8 : 0U);
+}
+
 struct T_operator {
+    constexpr T_operator(std::string_view operator_word, T_expression::E_operation operator_operation,
+                         bool is_split_at_last)
+        : word(operator_word),
+          code(get_operator_code(operator_word)),
+          operation(operator_operation),
+          splits_at_last(is_split_at_last) {}
+
     std::string_view word;
+    unsigned code;
     T_expression::E_operation operation;
     bool splits_at_last;
 };
@@ -50,8 +68,16 @@ constexpr T_operator K_operators[] = {
 T_nesting S_expression_nesting{"Operators and parentheses", K_max_expression_nesting};
 
 const T_operator* get_P_operator(std::string_view word) {
-    const T_operator* P_found = std::ranges::find(K_operators, word, &T_operator::word);
-    return P_found == std::end(K_operators) ? nullptr : P_found;
+    const unsigned code = get_operator_code(word);
+    if (code == 0) {
+        return nullptr;
+    }
+    for (const T_operator& op : K_operators) {
+        if (op.code == code) {
+            return &op;
+        }
+    }
+    return nullptr;
 }
 
 struct T_split {

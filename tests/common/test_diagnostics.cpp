@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "common/fixtures.h"
-
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -11,6 +9,7 @@
 #include "common/C_byte_interpret_exception.h"
 #include "common/C_reference_counter.h"
 #include "common/byte_interpret_common_fatal.h"
+#include "common/fixtures.h"
 #include "common/get_string.h"
 #include "common/trace.h"
 

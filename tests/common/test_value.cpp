@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "common/fixtures.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 
 #include "common/C_byte_interpret_exception.h"
 #include "common/C_value.h"
+#include "common/fixtures.h"
 #include "common/printf_format.h"
 #include "common/trace.h"
 

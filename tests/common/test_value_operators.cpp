@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "common/fixtures.h"
-
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -9,6 +7,7 @@
 
 #include "common/C_byte_interpret_exception.h"
 #include "common/C_value.h"
+#include "common/fixtures.h"
 
 namespace morvane {
 namespace {

@@ -9,7 +9,7 @@
 namespace morvane {
 namespace {
 
-__extension__ typedef __int128 T_wide;
+__extension__ using T_wide = __int128;
 
 std::string get_wide_string(T_wide number) {
     if (number >= INT64_MIN && number <= INT64_MAX) {

@@ -18,6 +18,7 @@
 #include "host/failure_popup.h"
 #include "host/pinfo_variables.h"
 #include "host/statistics_trees.h"
+#include "host/valid_utf8.h"
 #include "interpreter/C_byte_interpret_builder.h"
 #include "interpreter/byte_interpret.h"
 #include "language/byte_interpret_compute_expression.h"
@@ -40,13 +41,8 @@ struct T_message {
 };
 
 std::string to_utf8(const std::string& text) {
-    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        return text;
-    }
-    gchar* P_valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    std::string valid(P_valid);
-    g_free(P_valid);
-    return valid;
+    std::string buffer;
+    return std::string(get_valid_utf8(text, buffer));
 }
 
 // Messages are numbered across every call for one frame: the analyser may call twice for a frame that
@@ -201,7 +197,8 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
     }
     proto_item* P_protocol_item = add_protocol_item(message, summary);
     proto_tree* P_subtree = add_protocol_subtree(protocol_data, P_protocol_item);
-    C_byte_interpret_velk_builder builder(protocol_data.proto_idx, message.tvb, pinfo, P_subtree, message.tree);
+    C_byte_interpret_velk_builder builder(protocol_data.proto_idx, message.tvb, pinfo, P_subtree,
+                                          message.tree);
     C_byte_interpret_builder_temporary builder_temporary(&builder);
 
     if (msg_id.empty()) {
@@ -290,6 +287,9 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
     T_message_states states =
         get_message_states(protocol_data, pinfo->num, get_message_number(protocol_data, pinfo));
     T_interpret_data& data = *states.RCP_state;
+    if (protocol_data.manage_wireshark_pinfo) {
+        set_pinfo_variables(protocol_data, pinfo, data);
+    }
     if (protocol_data.manage_wireshark_pinfo) {
         set_pinfo_variables(protocol_data, pinfo, data);
     }

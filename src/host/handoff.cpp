@@ -137,6 +137,7 @@ void cpp_proto_reg_handoff_morvane(T_morvane_protocol_data& protocol_data) {
         }
     }
     register_morvane_stats_trees(protocol_data);
+    register_morvane_stats_trees(protocol_data);
     M_TRACE("Leave cpp_proto_reg_handoff_morvane " << protocol_data.proto_idx);
 }
 
@@ -191,6 +192,7 @@ void register_init_routine_all() {
 void proto_reg_handoff_morvane_all() {
     set_data_dissector_handle(find_dissector("data"));
     for_each_live_protocol("cpp_proto_reg_handoff_morvane", cpp_proto_reg_handoff_morvane);
+    set_data_dissector_handle(find_dissector("data"));
     register_init_routine(register_init_routine_all);
 }
 

@@ -200,6 +200,7 @@ TEST_F(Include, failures_name_the_file_and_restore_the_directory) {
     write("debug.txt", "struct T_a { uint8 x ; }\nDEBUG\n");
     write("sub/bad.txt", "struct T_b {\n  uint8 x ;\n  bogus y ;\n}\n");
     write("loop.txt", "include sub/../loop.txt ;\n");
+    write("sub/word.txt", "DEBUG");
     EXPECT_EQ(get_build_fatal_text("include debug.txt ;"), "Expecting keyword instead of DEBUG");
     EXPECT_EQ(get_build_fatal_text("include missing.txt ;"),
               "Impossible to open file " + (A_directory / "missing.txt").string());
@@ -211,6 +212,12 @@ TEST_F(Include, failures_name_the_file_and_restore_the_directory) {
     EXPECT_EQ(build_types_context_location_text(),
               "In file sub/bad.txt,\n included in file main.velk :\n\nInto definition of struct T_b.\nAt "
               "line 3.\n");
+
+    build_types_context_reset();
+    build_types_context_file_push("main.velk");
+    EXPECT_EQ(get_fatal_text([&] { build("include sub/word.txt ;"); }), "Expecting keyword instead of DEBUG");
+    EXPECT_EQ(build_types_context_location_text(),
+              "In file sub/word.txt,\n included in file main.velk :\n\nAt beginning of file.\nAt line 1.\n");
 
     build_types_context_reset();
     EXPECT_NE(get_build_fatal_text("include loop.txt ;").find("includes itself"), std::string::npos);

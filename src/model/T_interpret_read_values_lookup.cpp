@@ -108,8 +108,12 @@ T_interpret_read_values::T_hop T_interpret_read_values::get_hop(int msg_idx, std
         return {};
     }
     // Any character separates, but only "." says for sure that the msg variable is meant.
-    const T_hop hop{A_read_variables[msg_idx].attribute_value.get_value().get_msg(),
-                    whole.substr(msg_name.size() + 1), whole[msg_name.size()] == '.'};
+    const bool is_final = whole[msg_name.size()] == '.';
+    const C_value& value = A_read_variables[msg_idx].attribute_value.get_value();
+    if (!is_final && value.get_type() != C_value::E_type_msg) {
+        return {};
+    }
+    const T_hop hop{value.get_msg(), whole.substr(msg_name.size() + 1), is_final};
     if (hop.P_store == nullptr && hop.is_final) {
         M_FATAL("Message reference " << name << " not initialized");
     }

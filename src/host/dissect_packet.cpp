@@ -11,6 +11,7 @@
 #include "frame/T_frame_data.h"
 #include "host/analyser_call.h"
 #include "host/dissect_message.h"
+#include "interpreter/C_byte_interpret_builder.h"
 #include "language/byte_interpret_compute_expression.h"
 
 namespace morvane {
@@ -85,6 +86,8 @@ bool take_by_heuristic_function(T_morvane_protocol_data& protocol_data, tvbuff_t
         C_decode_stream_frame_temporary decode_stream_frame_temporary(data, &decode_stream_frame);
         std::ostringstream os;
         T_context context{protocol_data.type_definitions, frame, data, os, os};
+        // The test shows nothing, and its fields are not those of a protocol that carries this one.
+        const C_byte_interpret_builder_temporary no_builder(nullptr);
         return compute_expression(context, protocol_data.heuristic_function + " ()", {}).get_bool();
     } catch (const C_analyser_exception&) {
         throw;

@@ -40,11 +40,15 @@ TEST_F(Definition_parser, built_in_definitions_come_first) {
 }
 
 TEST_F(Definition_parser, hands_back_the_first_word_that_is_no_key_word) {
-    std::istringstream is("struct A { uint8 x ; } DEBUG struct B { A a ; } ; enum");
+    std::istringstream is(
+        "struct A ; struct C { A a ; } DEBUG struct A { uint8 x ; } struct B { A a ; } ; enum");
     EXPECT_EQ(build_types(is, A_definitions), "DEBUG");
-    EXPECT_TRUE(A_definitions.is_a_struct("A"));
+    const T_field_type_name& field = A_definitions.get_P_struct("C")->fields[0];
+    EXPECT_EQ(field.P_struct_definition, nullptr);
+    // Each call resolves again what the calls before it read.
     EXPECT_EQ(build_types(is, A_definitions), ";");
     EXPECT_TRUE(A_definitions.is_a_struct("B"));
+    EXPECT_EQ(field.P_struct_definition, A_definitions.get_P_struct("A"));
     EXPECT_EQ(build_types(is, A_definitions), "enum");
     EXPECT_EQ(build_types(is, A_definitions), "");
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/C_byte_interpret_exception.h"
+#include "interpret_rows.h"
 #include "interpreter/basic_type_readers.h"
 #include "interpreter/basic_value_reads.h"
 #include "model/T_field_type_name.h"
@@ -74,6 +75,33 @@ TEST_F(ReadSource, ADecoderReadsItsInputFromThePacket) {
     const C_decoder_running_temporary running(data);
     EXPECT_EQ(read_uint8().get_int(), 0x11);
     EXPECT_EQ(P_decode_stream->get_unread_bits(), 8);
+}
+
+// A decoder that gives the complement of each input byte, as many bytes as it is asked for.
+constexpr std::string_view K_invert =
+    "function void invert (in frame out_frame, in uint32 bits) { loop_nb_times (bits / 8) "
+    "{ hide uint8 b ; call frame_append_data (out_frame, b ^ 255) ; } }\n";
+
+TEST(ReadDecoded, ReadersAskTheDecoderForWhatTheyLack) {
+    const struct {
+        const char* statements;
+        const char* hex;
+        const char* expected_record;
+    } rows[] = {
+        {"byte_order big_endian; uint16{decoder=invert} a; uint8 b;", "FEFD 07", "a = 258\nb = 7\n"},
+        // Up to a decoded zero byte; the next read decodes again.
+        {"string{decoder=invert} s; raw{decoder=invert}(1) r; uint8 d;", "9E9DFF 00 01",
+         "s = ab\nraw r 8 raw  [decoded]\nd = 1\n"},
+        {"raw{decoder=invert}(*) r;", "9E9DFF0001", "raw r 40 raw  [decoded]\n"},
+        {"string{decoder=invert}(2) s; string_nl{decoder=invert} t;", "9E9D 9EF5 9C", "s = ab\nt = a\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.statements);
+        const test::T_interpreted interpreted =
+            test::interpret_row(std::string(K_invert) + row.statements, row.hex);
+        EXPECT_TRUE(interpreted.is_ok) << interpreted.record;
+        EXPECT_EQ(interpreted.record, row.expected_record);
+    }
 }
 
 }  // namespace

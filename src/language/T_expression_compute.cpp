@@ -1,5 +1,6 @@
 // From tree to value.
 #include <algorithm>
+#include <array>
 
 #include "common/bounds.h"
 #include "common/trace.h"
@@ -123,6 +124,15 @@ C_value T_expression::compute_function_call(T_context& context, const T_data_nam
         return T_expression_compute_function(context, *A_P_function, A_operands, names, false);
     }
     spend_steps(K_steps_per_statement + std::ssize(A_operands));
+    // Every built-in but print has at most four parameters: those need no allocation per message.
+    constexpr std::size_t K_nb_of_local_parameters = 4;
+    if (A_operands.size() <= K_nb_of_local_parameters) {
+        std::array<C_value, K_nb_of_local_parameters> parameters;
+        for (std::size_t idx = 0; idx < A_operands.size(); ++idx) {
+            parameters[idx] = A_operands[idx].compute(context, names);
+        }
+        return A_P_builtin->compute(context, std::span(parameters).first(A_operands.size()));
+    }
     std::vector<C_value> parameters;
     parameters.reserve(A_operands.size());
     for (const T_expression& operand : A_operands) {

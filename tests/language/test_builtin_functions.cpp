@@ -43,6 +43,7 @@ TEST_F(Builtin_function, conversions_and_texts) {
         {R"(getenv("MORVANE_TEST_UNSET"))", C_value::E_type_string, ""},
         {R"(print("%d-%s", 3, "x"))", C_value::E_type_string, "3-x"},
         {R"(print("%5.1f", 2.25))", C_value::E_type_string, "  2.2"},
+        {R"(print("%d%d%d%d%s", 1, 2, 3, 4, "5"))", C_value::E_type_string, "12345"},
         {R"(string.length(""))", C_value::E_type_integer, "0"},
         {R"(string.length("abc"))", C_value::E_type_integer, "3"},
         {R"(string.substr("abcdef", 2))", C_value::E_type_string, "cdef"},

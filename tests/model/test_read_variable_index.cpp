@@ -153,6 +153,8 @@ public:
             return add_reference();
         } else if (choice < 63) {
             return remove();
+        } else if (choice < 65) {
+            refresh_globals();
         } else {
             return compare(get_lookup_name());
         }
@@ -216,6 +218,23 @@ private:
         ++A_scan.records[target.idx].ref_counter;
         A_scan.records.push_back({get_full_name(name), 2, target.idx});
         return ::testing::AssertionSuccess();
+    }
+
+    // Global records of another length and value in place of the first ones, as a second pass over a
+    // message gives.
+    void refresh_globals() {
+        T_interpret_read_values source;
+        const int nb_of_globals = pick(A_scan.global_end - A_scan.global_begin + 1);
+        for (int idx = 0; idx < nb_of_globals; ++idx) {
+            const std::string name = "global." + get_name(1 + pick(2));
+            const int value = A_next_value++;
+            source.add_read_variable(name, C_value(value));
+            T_scan_store::T_record& record = A_scan.records[A_scan.global_begin + idx];
+            record.name = name;
+            record.kind = 0;
+            record.value = value;
+        }
+        A_store.copy_global_values(source);
     }
 
     // The newest records, as function calls do, or all after one of the message's own.

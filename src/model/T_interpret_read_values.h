@@ -17,8 +17,11 @@ namespace morvane {
 // first the "global." ones, then the "pinfo." ones, then the message's own.
 //
 // A name is looked up newest first. It finds a record of exactly that name, of that name under the
-// current path, or whose name ends with "." and that name; and it leads through a msg variable into the
-// store of another message, which whoever made that reference must keep alive.
+// current path, or whose name ends with "." and that name (a reference leads on to its target either
+// way); and it leads through a msg variable into the store of another message, which whoever made that
+// reference must keep alive. After "m." the store of m decides; after "m" and another character, m is
+// passed over unless that store has the rest. Names starting with "global." or "pinfo." look only among
+// those records, once they exist.
 //
 // The pointers and references returned are valid until a record is added or removed. Every failure is
 // fatal; a name that is not found is none, unless the operation says so.

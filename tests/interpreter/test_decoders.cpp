@@ -71,6 +71,15 @@ TEST(Decoders, Utf) {
     });
 }
 
+// Without a size and without a terminator, the whole input is decoded.
+TEST(Decoders, AnUnsizedRawReadDecodesAllTheInput) {
+    const T_interpreted interpreted =
+        interpret_row("raw{decoder=decoder_base64}(*) r ;", "54574675 59574a6a");
+    EXPECT_TRUE(interpreted.is_ok) << interpreted.record;
+    EXPECT_EQ(interpreted.record, "raw r 48 raw  [decoded]\n");
+    EXPECT_NE(interpreted.out.find("4d 61 6e 61 62 63"), std::string::npos) << interpreted.out;
+}
+
 // The key "0123456789abcdef": each block of 16 bytes is decrypted on its own.
 constexpr const char* K_aes_blocks = "7e3dac846306886dfd90f2d553330914 bda0844cd319993c96c27a770a96b52d";
 constexpr const char* K_aes_second_block = "bda0844cd319993c96c27a770a96b52d";

@@ -108,7 +108,7 @@ std::string join_words(T_words words) {
 
 [[noreturn]] void raise_bad_expression(T_words words) {
     for (std::size_t idx = 0; idx < words.size(); ++idx) {
-        spend_steps(K_steps_per_statement);
+        spend_steps(K_steps_per_trace_line);
         M_TRACE_ERROR("words[" << idx << "] = " << words[idx]);
     }
     M_FATAL("Bad expression (" << join_words(words) << ")");

@@ -60,12 +60,16 @@ double get_float(const C_value* P_value) {
     return static_cast<double>(get_integer(P_value));
 }
 
+// A string field whose transform made a number shows that number as its value.
 std::string get_text_value(const C_value* P_value) {
-    if (P_value == nullptr || P_value->get_type() != C_value::E_type_string) {
+    if (P_value == nullptr) {
         return {};
     }
+    std::string text =
+        P_value->get_type() == C_value::E_type_string ? P_value->get_str() : P_value->as_string();
     std::string buffer;
-    return std::string(get_valid_utf8(P_value->get_str(), buffer));
+    const std::string_view valid = get_valid_utf8(text, buffer);
+    return valid.data() == text.data() ? text : std::string(valid);
 }
 
 expert_field* get_expert_field(T_expert_data& expert_data, int severity) {
@@ -169,6 +173,8 @@ proto_item* add_item(const T_item_place& place, const T_item& item) {
     }
 
     std::string text_buffer;
+    const bool is_text_field = fields_data.hf[item.field_idx].hfinfo.type == FT_STRING ||
+                               fields_data.hf[item.field_idx].hfinfo.type == FT_STRINGZ;
     T_prepared_item prepared{
         .tree = place.tree,
         .tvb = place.tvb,
@@ -179,7 +185,7 @@ proto_item* add_item(const T_item_place& place, const T_item& item) {
         .P_value = item.P_value,
         .has_text = item.text.has_value(),
         .text = item.text ? get_valid_utf8(*item.text, text_buffer) : std::string_view(),
-        .text_value = get_text_value(item.P_value),
+        .text_value = is_text_field ? get_text_value(item.P_value) : std::string(),
     };
     if (prepared.type == FT_BYTES) {
         prepared.encoding = ENC_NA;

@@ -1,0 +1,191 @@
+// The tree builder in the real tshark: what each report of the interpreter becomes in the tree a user
+// sees, in its filters and in its expert infos.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/e2e_rig.h"
+
+namespace morvane::test {
+namespace {
+
+// The lines of the protocol's subtree in the first frame of -V, without the indentation of the protocol
+// item's own children.
+std::vector<std::string> tree_lines(const C_e2e_rig& rig, const std::string& protocol_name = "Checked vt") {
+    const T_tshark_result result = rig.tshark({"-V"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.find("Dissector bug"), std::string::npos) << result.out;
+    std::istringstream lines(result.out);
+    std::vector<std::string> tree;
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(protocol_name)) {
+            inside = true;
+        } else if (inside && !line.starts_with("    ")) {
+            break;
+        } else if (inside && line.find("[Expert Info") == std::string::npos && line.find("    [") != 4) {
+            tree.push_back(line.substr(4));
+        }
+    }
+    return tree;
+}
+
+// name="vt.x" ... size="S" pos="P" of every field of the protocol, in the order of the PDML.
+std::vector<std::string> pdml_spans(const C_e2e_rig& rig) {
+    const std::string pdml = rig.tshark({"-T", "pdml"}).out;
+    static const std::regex K_field(
+        R"rx(<field name="(vt\.[a-z_]+)" showname="[^"]*" size="(\d+)" pos="(\d+)")rx");
+    std::vector<std::string> spans;
+    for (std::sregex_iterator it(pdml.begin(), pdml.end(), K_field), end; it != end; ++it) {
+        spans.push_back((*it)[1].str() + " " + (*it)[3].str() + "+" + (*it)[2].str());
+    }
+    return spans;
+}
+
+std::vector<std::string> frames_matching(const C_e2e_rig& rig, const std::string& filter) {
+    return rig.values("frame.number", {"-Y", filter});
+}
+
+TEST(E2eBuilder, EachValueIsAddedAsTheTypeItsFieldWasRegisteredWith) {
+    const std::string types = "enum8 T_op { READ 1 WRITE 2 }\n";
+    const std::string body =
+        "uint16 a ; int40 c ; float32 f ; float64 d ; uint64 u ; string(2) s ; uint8{q=0.5} half ; "
+        "T_op op ; T_op{q=2} scaled_op ; string{tei=string.length(this)} length_of_s ; "
+        "uint8 len{name=Length} ; uint8[2] n{name=Num} ;";
+    C_e2e_rig rig(
+        {{"vt.velk", T_description{body, types}.text()}},
+        udp_capture({hex("01 0102 fffffffffd 3fc00000 c004000000000000 ffffffffffffffff 6869 07 02 01"
+                         "616263 00 09 0a0b")}));
+    const std::vector<std::string> wanted = {
+        "id: 1", "a: 258",        "c: -3",         "f: 1.5",    "d: -2.5",    "u: 18446744073709551615",
+        "s: hi", "half: 3.5 (7)", "op: WRITE (2)", "Length: 9", "Num[0]: 10", "Num[1]: 11",
+    };
+    const std::vector<std::string> lines = tree_lines(rig);
+    for (const std::string& line : wanted) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    // Each value filters as a value of its type.
+    EXPECT_EQ(frames_matching(rig,
+                              "vt.a == 258 && vt.c == -3 && vt.f == 1.5 && vt.d == -2.5 && "
+                              "vt.u == 18446744073709551615 && vt.s == \"hi\" && vt.half == 3.5 && "
+                              "vt.op == 2 && vt.n == 11 && vt.length_of_s == 3"),
+              std::vector<std::string>{"1"});
+}
+
+TEST(E2eBuilder, ItemsCoverTheBytesOfTheirValues) {
+    const std::string types =
+        "struct T_p print (\" (%d)\", x) { uint8 x ; uint4 h ; uint4 l ; }\n"
+        "struct T_back { move_position_bytes -1 ; }\n";
+    C_e2e_rig rig(
+        {{"vt.velk", T_description{"T_p p ; T_back b ; uint8 z ; var uint8 v = 3 ;", types}.text()}},
+        udp_capture({hex("01 05a7")}));
+    EXPECT_EQ(tree_lines(rig), (std::vector<std::string>{"id: 1", "p (5)", "    x: 5", "    h: 10",
+                                                         "    l: 7", "b", "z: 167", "v: 3"}));
+    // The payload starts at byte 42. A group that moved backwards covers nothing.
+    EXPECT_EQ(pdml_spans(rig),
+              (std::vector<std::string>{"vt.id 42+1", "vt.p 43+2", "vt.x 43+1", "vt.h 44+1", "vt.l 44+1",
+                                        "vt.b 45+0", "vt.z 44+1", "vt.v 45+0"}));
+}
+
+TEST(E2eBuilder, CommandsAndFailedChecksBecomeExpertInfos) {
+    const std::string body =
+        "if (id == 1) { chat \"c\" ; } if (id == 2) { note \"n\" ; } if (id == 3) { warning \"w\" ; } "
+        "if (id == 4) { error \"e\" ; } if (id == 5) { fatal \"f\" ; } if (id == 6) { uint8{min=2:max=9} a ; "
+        "} "
+        "if (id == 7) { print (\"p%d\", 7) ; }";
+    C_e2e_rig rig(
+        {{"vt.velk", T_description{body}.text()}},
+        udp_capture({hex("01"), hex("02"), hex("03"), hex("04"), hex("05"), hex("06 0a"), hex("07")}));
+    EXPECT_EQ(
+        rig.values("_ws.expert.severity"),
+        (std::vector<std::string>{"2097152", "4194304", "6291456", "8388608", "8388608", "8388608", ""}));
+    EXPECT_EQ(rig.values("_ws.expert.message"),
+              (std::vector<std::string>{"chat: c", "note: n", "warning: w", "error: e", "fatal: f",
+                                        "a: 10\\tERROR is > to 9", ""}));
+    // Errors are found by one filter; the value in error keeps its own field too.
+    EXPECT_EQ(frames_matching(rig, "vt.error_in_packet"), (std::vector<std::string>{"4", "5", "6"}));
+    EXPECT_EQ(frames_matching(rig, "vt.a == 10"), (std::vector<std::string>{"6"}));
+    EXPECT_EQ(frames_matching(rig, "vt.data"), (std::vector<std::string>{"1", "2", "3", "7"}));
+}
+
+TEST(E2eBuilder, PrintShowsItsTextWithoutExpertInfo) {
+    C_e2e_rig rig({{"vt.velk", T_description{"print (\"p%d\", 7) ;"}.text()}}, udp_capture({hex("01")}));
+    EXPECT_EQ(tree_lines(rig), (std::vector<std::string>{"id: 1", "p7"}));
+}
+
+TEST(E2eBuilder, TextsHandedToTheAnalyserAreValidUtf8) {
+    C_e2e_rig rig({{"vt.velk", T_description{"string(4) s ; uint8 z ;"}.text()}},
+                  udp_capture({T_bytes{0x01, 'a', 0xff, 0xfe, 'z', 0x09}}));
+    const std::string json = rig.tshark({"-T", "json"}).out;
+    EXPECT_EQ(json.find("\xff"), std::string::npos);
+    EXPECT_NE(json.find("\"vt.s\": \"a\xef\xbf\xbd"), std::string::npos)
+        << json.substr(json.find("\"vt\""), 400);
+    EXPECT_NE(json.find("\"vt.z\": \"9\""), std::string::npos);
+}
+
+// The error goes to the top of the tree, beside the protocol's item.
+TEST(E2eBuilder, MissingDataOfACompleteMessageIsAnError) {
+    C_e2e_rig rig({{"vt.velk", T_description{"uint32 a ;"}.text()}}, udp_capture({hex("01 02")}));
+    const std::string out = rig.tshark({"-V"}).out;
+    EXPECT_NE(out.find("\nMISSING_DATA: "), std::string::npos) << out.substr(out.find("Checked vt"));
+    EXPECT_EQ(frames_matching(rig, "vt.error_in_packet"), (std::vector<std::string>{"1"}));
+}
+
+// Without the complete-message setting missing data asks for the next segment, or, when the message id
+// was read but is not known, says so.
+TEST(E2eBuilder, MissingDataOfAStreamWaitsForTheNextSegment) {
+    T_description stream{"uint8 v ;"};
+    stream.header = "PARENT_SUBFIELD tcp.port\nPARENT_SUBFIELD_VALUES " + std::to_string(K_e2e_port) +
+                    "\nMSG_TOTAL_LENGTH size\n";
+    stream.head = "uint16 size ;";
+    C_e2e_rig rig({{"vt.velk", stream.text()}},
+                  tcp_capture({hex("01 00"), hex("04 aa 02 00"), hex("04 bb")}));
+    EXPECT_EQ(rig.values("vt.v"), (std::vector<std::string>{"", "170", "187"}));
+}
+
+TEST(E2eBuilder, MissingDataAfterAnUnknownMessageIdIsShown) {
+    T_description unknown{"uint32 a ;"};
+    unknown.header = "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES " + std::to_string(K_e2e_port) + "\n";
+    std::string text = unknown.text();
+    const std::string id = "struct T_head { byte_order big_endian ; uint8 id ;";
+    text.replace(text.find(id), id.size(),
+                 "enum8 T_kind { ONE 1 }\nstruct T_head { byte_order big_endian ; T_kind id ;");
+    C_e2e_rig rig({{"vt.velk", text}}, udp_capture({hex("07")}));
+    const std::vector<std::string> lines = tree_lines(rig);
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Did NOT recognize the message, perhaps a message segment ?"),
+        lines.end())
+        << ::testing::PrintToString(lines);
+}
+
+TEST(E2eBuilder, DecodedBytesAreShownFromADataSourceOfTheirOwn) {
+    C_e2e_rig rig(
+        {{"vt.velk",
+          T_description{
+              "raw{decoder=decoder_base64}(3) r ; subproto{decoder=decoder_base64}{dissector=data}(3) p ;"}
+              .text()}},
+        udp_capture({T_bytes{0x01, 'T', 'W', 'F', 'u', 'Y', 'W', 'J', 'j'}}));
+    EXPECT_EQ(rig.values("vt.r"), (std::vector<std::string>{"4d616e"}));
+    EXPECT_EQ(rig.values("data.data"), (std::vector<std::string>{"616263"}));
+    const std::string hex_dump = rig.tshark({"-x", "-V"}).out;
+    EXPECT_NE(hex_dump.find("Decoded data (3 bytes):"), std::string::npos) << hex_dump;
+}
+
+TEST(E2eBuilder, ACutPacketShowsWhatItHas) {
+    C_e2e_rig rig({{"vt.velk", T_description{"uint8 a ; raw(900) r ; uint8 z ;"}.text()}},
+                  udp_capture({[] {
+                                  T_bytes bytes{0x01, 0x02};
+                                  bytes.resize(903, 0);
+                                  return bytes;
+                              }()},
+                              10));
+    EXPECT_EQ(rig.values("vt.a"), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(rig.values("vt.z"), (std::vector<std::string>{""}));
+    EXPECT_EQ(frames_matching(rig, "vt.error_in_packet || _ws.short"), (std::vector<std::string>{"1"}));
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -99,12 +99,12 @@ T_bytes text_bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-std::string udp_capture(const std::vector<T_bytes>& payloads, int keep) {
+std::string udp_capture(const std::vector<T_bytes>& payloads, int keep, std::uint16_t port) {
     std::vector<T_bytes> frames;
     for (const T_bytes& payload : payloads) {
         T_bytes segment;
         put_be(segment, 50001, 2);
-        put_be(segment, K_e2e_port, 2);
+        put_be(segment, port, 2);
         put_be(segment, 8 + payload.size(), 2);
         put_be(segment, 0, 2);
         segment.insert(segment.end(), payload.begin(), payload.end());
@@ -161,12 +161,22 @@ C_e2e_rig::C_e2e_rig(const std::map<std::string, std::string>& files, const std:
         write_file(A_home / name, content);
     }
     write_file(A_home / "in.pcap", capture);
+    const std::string home = A_home.string();
+    A_env = {{"HOME", home},
+             {"XDG_CONFIG_HOME", home},
+             {"WIRESHARK_PLUGIN_DIR", (A_home / "plugins").string()},
+             {"WIRESHARK_MORVANE_DISSECTOR_DIR", home},
+             {"WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR", home}};
     if (geteuid() == 0) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(A_home)) {
             (void)!chown(entry.path().c_str(), K_nobody, K_nobody);
         }
         (void)!chown(A_home.c_str(), K_nobody, K_nobody);
     }
+}
+
+void C_e2e_rig::set_env(const std::string& name, const char* value) {
+    A_env[name] = value == nullptr ? "" : value;
 }
 
 C_e2e_rig::~C_e2e_rig() {
@@ -192,10 +202,14 @@ T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments) const 
     if (geteuid() == 0) {
         command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    command.insert(command.end(), {"env", "HOME=" + home, "XDG_CONFIG_HOME=" + home,
-                                   "WIRESHARK_PLUGIN_DIR=" + (A_home / "plugins").string(),
-                                   "WIRESHARK_MORVANE_DISSECTOR_DIR=" + home,
-                                   "WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR=" + home, "tshark"});
+    command.insert(command.end(), {"env", "-u", "WIRESHARK_MORVANE_DISSECTOR_TRACES_FILE"});
+    for (const auto& [name, value] : A_env) {
+        command.push_back(value.empty() ? "-u" : name + "=" + value);
+        if (value.empty()) {
+            command.push_back(name);
+        }
+    }
+    command.push_back("tshark");
     command.insert(command.end(), arguments.begin(), arguments.end());
 
     const fs::path out_path = A_home / "out.txt";

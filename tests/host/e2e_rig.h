@@ -18,8 +18,8 @@ constexpr std::uint16_t K_e2e_port = 47100;
 T_bytes hex(const std::string& digits);
 T_bytes text_bytes(const std::string& text);
 
-// One UDP datagram per payload, to K_e2e_port; `keep` cuts each after that many payload bytes.
-std::string udp_capture(const std::vector<T_bytes>& payloads, int keep = -1);
+// One UDP datagram per payload, to `port`; `keep` cuts each after that many payload bytes.
+std::string udp_capture(const std::vector<T_bytes>& payloads, int keep = -1, std::uint16_t port = K_e2e_port);
 // One TCP stream to K_e2e_port, one segment per element.
 std::string tcp_capture(const std::vector<T_bytes>& segments);
 
@@ -60,6 +60,8 @@ public:
                                     const std::vector<std::string>& arguments = {}) const;
     // The trace file of the last run, empty when there is none.
     std::string trace() const;
+    // For the next runs: a variable of the environment given its value, or taken out of it (nullptr).
+    void set_env(const std::string& name, const char* value);
 
     const std::filesystem::path& home() const { return A_home; }
 
@@ -67,6 +69,7 @@ private:
     T_tshark_result run(const std::vector<std::string>& arguments) const;
 
     std::filesystem::path A_home;
+    std::map<std::string, std::string> A_env;
 };
 
 }  // namespace morvane::test

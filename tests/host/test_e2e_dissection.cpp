@@ -1,0 +1,241 @@
+// Packets in the real tshark: attachment to parents, messages cut across segments or by the capture,
+// several messages in a packet, global data over a stream, heuristics, and the pop-ups of the handoff.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/e2e_rig.h"
+
+namespace morvane::test {
+namespace {
+
+const std::string K_on_tcp =
+    "PARENT_SUBFIELD tcp.port\nPARENT_SUBFIELD_VALUES " + std::to_string(K_e2e_port) + "\n";
+const std::string K_sized = "MSG_HEADER_LENGTH 3\nMSG_TOTAL_LENGTH size\n";
+
+// A message of the sized protocols: its id, its whole size on 16 bits, then the body.
+T_bytes sized(std::uint8_t id, const T_bytes& body = {}) {
+    const std::size_t size = 3 + body.size();
+    T_bytes message = {id, static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
+    message.insert(message.end(), body.begin(), body.end());
+    return message;
+}
+
+T_description sized_description(const std::string& body, const std::string& more_header = "",
+                                const std::string& types = "") {
+    T_description description{body, types, K_on_tcp + K_sized + more_header, "uint16 size ;"};
+    return description;
+}
+
+std::vector<std::string> numbers(int count) {
+    std::vector<std::string> values;
+    for (int i = 1; i <= count; ++i) {
+        values.push_back(std::to_string(i));
+    }
+    return values;
+}
+
+// Global data counts the messages: each is seen once and in order, however the stream is cut, with one
+// pass or two.
+TEST(E2eDissection, StreamCutAnywhereKeepsEveryMessageOnce) {
+    const T_description description =
+        sized_description("set global.count = global.count + 1 ; var uint32 n = global.count ; raw(*) rest ;",
+                          "GLOBAL_DATA_TYPE T_g\n", "struct T_g { uint32 count ; }");
+    std::mt19937 random(7);
+    T_bytes stream;
+    constexpr int K_count = 60;
+    for (int i = 0; i < K_count; ++i) {
+        T_bytes body(random() % 30, static_cast<std::uint8_t>(i));
+        const T_bytes message = sized(static_cast<std::uint8_t>(i), body);
+        stream.insert(stream.end(), message.begin(), message.end());
+    }
+    std::vector<T_bytes> segments;
+    for (std::size_t at = 0; at < stream.size();) {
+        const std::size_t size = std::min<std::size_t>(1 + random() % 40, stream.size() - at);
+        segments.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                              stream.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    }
+    C_e2e_rig rig({{"vt.velk", description.text()}}, tcp_capture(segments));
+    for (const std::vector<std::string>& passes :
+         {std::vector<std::string>{}, std::vector<std::string>{"-2"}}) {
+        std::vector<std::string> seen;
+        for (const std::string& cell : rig.values("vt.n", passes)) {
+            for (std::size_t begin = 0; begin < cell.size();) {
+                const std::size_t end = std::min(cell.find(',', begin), cell.size());
+                seen.push_back(cell.substr(begin, end - begin));
+                begin = end + 1;
+            }
+        }
+        EXPECT_EQ(seen, numbers(K_count)) << (passes.empty() ? "one pass" : "two passes");
+    }
+}
+
+TEST(E2eDissection, TotalLengthFramesTheStreamWhateverTheBody) {
+    const T_description description = sized_description("uint8 v ; if (v == 0) { var int64 q = 1 / v ; }");
+    T_bytes stream = sized(1, {5, 0x63, 0x63});
+    for (const T_bytes& message : {sized(2, {0, 0x63}), sized(3, {7})}) {
+        stream.insert(stream.end(), message.begin(), message.end());
+    }
+    C_e2e_rig rig({{"vt.velk", description.text()}}, tcp_capture({stream}));
+    EXPECT_EQ(rig.values("vt.id"), std::vector<std::string>{"1,2,3"});
+    EXPECT_EQ(rig.values("_ws.col.Info", {"-Y", "vt"}),
+              std::vector<std::string>{"50001 > 47100 [1] [2] [3]"});
+    // Without a tree the same framing comes from the header alone.
+    EXPECT_EQ(rig.values("_ws.col.Info"), std::vector<std::string>{"50001 > 47100 [1] [2] [3]"});
+    const T_tshark_result tree = rig.tshark({"-V"});
+    EXPECT_NE(tree.out.find("error: 2 bytes NOT read into message"), std::string::npos) << tree.out;
+}
+
+TEST(E2eDissection, ShortHeaderWaitsForTheNextSegment) {
+    const T_description description = sized_description("uint8 v ;");
+    C_e2e_rig rig({{"vt.velk", description.text()}}, tcp_capture({hex("01"), hex("0004"), hex("09")}));
+    EXPECT_EQ(rig.values("vt.v"), (std::vector<std::string>{"", "", "9"}));
+}
+
+TEST(E2eDissection, CutByTheCaptureShowsWhatItHasAndThatItWasCut) {
+    T_bytes payload = hex("0102");
+    payload.resize(902, 0);
+    payload.push_back(3);
+    C_e2e_rig rig({{"vt.velk", T_description{"uint8 a ; raw(900) r ; uint8 z ;"}.text()}},
+                  udp_capture({payload}, 10));
+    EXPECT_EQ(rig.values("vt.a"), std::vector<std::string>{"2"});
+    EXPECT_EQ(rig.values("vt.z"), std::vector<std::string>{""});
+    EXPECT_EQ(rig.values("frame.number", {"-Y", "_ws.short"}), std::vector<std::string>{"1"});
+}
+
+TEST(E2eDissection, MainTypeByPortAndTitle) {
+    T_description description{""};
+    description.header =
+        "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES 47100\nPARENT_SUBFIELD_RANGE 47101 47103\n"
+        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n"
+        "MSG_TITLE title\n";
+    std::string text = description.text();
+    text.replace(text.find("MSG_MAIN_TYPE T_msg"), 19, "MSG_FROM_MAIN_TYPE T_from\nMSG_TO_MAIN_TYPE T_to");
+    text +=
+        "struct T_to { T_head \"\" ; uint8 to ; var string title = \"going\" ; }\n"
+        "struct T_from { T_head \"\" ; uint8 from ; var string title = \"coming\" ; }\n";
+    C_e2e_rig rig({{"vt.velk", text}}, udp_capture({hex("0105")}));
+    EXPECT_EQ(rig.values("vt.to"), std::vector<std::string>{"5"});
+    // The title is read by the header pass, where it does not exist: the packet id is empty.
+    EXPECT_EQ(rig.values("_ws.col.Info"), std::vector<std::string>{"50001 > 47100 []"});
+
+    // Reached through its range only, no value names a port: the from type, and a pop-up.
+    C_e2e_rig ranged({{"vt.velk", text}}, udp_capture({hex("0105")}, -1, 47102));
+    const T_tshark_result result = ranged.tshark({"-V"});
+    EXPECT_NE(result.out.find("from: 5"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("Morvane dissector is NOT able to choose between MSG_FROM_MAIN_TYPE and "
+                              "MSG_TO_MAIN_TYPE."),
+              std::string::npos)
+        << result.err;
+}
+
+TEST(E2eDissection, HeuristicTakesWhatItsFunctionAccepts) {
+    T_description description{"uint8 v ;", "function bool8 mine () { uint8 magic ; return magic == 165 ; }"};
+    description.header =
+        "PARENT_HEURISTIC udp\nPARENT_HEURISTIC tcp\nHEURISTIC_FUNCTION mine\n"
+        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+    C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("a501"), hex("1102"), hex("a503")}));
+    const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "vt.v"});
+    EXPECT_EQ(result.out, "1\n\n3\n");
+    EXPECT_EQ(result.err, "");
+
+    // A function that gives no integer declines every packet.
+    description.types = "function string mine () { return \"yes\" ; }";
+    C_e2e_rig text_function({{"vt.velk", description.text()}}, udp_capture({hex("a501")}));
+    EXPECT_EQ(text_function.values("vt.v"), std::vector<std::string>{""});
+    EXPECT_NE(text_function.trace().find("\nF "), std::string::npos);
+}
+
+TEST(E2eDissection, OwnTableCarriesAnotherProtocolWithPacketInformation) {
+    T_description outer{"subproto(*) rest ;"};
+    outer.header += "SUBFIELD id uint8\n";
+    T_description inner{"var uint32 port = pinfo.destport ; var uint32 number = pinfo.fd.num ;"};
+    inner.name = "vu";
+    inner.header =
+        "PARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_RANGE 3 4\nMANAGE_WIRESHARK_PINFO yes\n"
+        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+    C_e2e_rig rig({{"vt.velk", outer.text()}, {"vu.velk", inner.text()}},
+                  udp_capture({hex("0509"), hex("0409")}));
+    EXPECT_EQ(rig.values("vu.id"), (std::vector<std::string>{"", "9"}));
+    EXPECT_EQ(rig.values("vu.port"), (std::vector<std::string>{"", "47100"}));
+    EXPECT_EQ(rig.values("vu.number"), (std::vector<std::string>{"", "2"}));
+}
+
+struct T_handoff_case {
+    const char* what;
+    std::string header;
+    std::string says;
+};
+
+class E2eHandoff : public testing::TestWithParam<T_handoff_case> {};
+
+// What cannot be attached is said in a pop-up; the protocol's other parents still bring it packets.
+TEST_P(E2eHandoff, ReportsWhatItCannotAttachAndGoesOn) {
+    T_description description{"uint8 v ;"};
+    description.header = GetParam().header + description.header;
+    C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("0102")}));
+    const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "vt.v"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "2\n");
+    EXPECT_NE(result.err.find(GetParam().says), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parents, E2eHandoff,
+    testing::Values(
+        T_handoff_case{
+            "missing_table", "PARENT_SUBFIELD no.such\nPARENT_SUBFIELD_VALUES 1\n",
+            "Morvane dissector did NOT succeed to attach Checked vt to its PARENT_SUBFIELD no.such "
+            "(because it does NOT exist).\n\nThe given protocol will NOT be called (at least "
+            "automatically).\n\n\nMore information could be available at "},
+        T_handoff_case{
+            "number_for_a_text_table", "PARENT_SUBFIELD media_type\nPARENT_SUBFIELD_VALUES 5\n",
+            "Morvane dissector did NOT succeed to attach Checked vt to its PARENT_SUBFIELD media_type"},
+        T_handoff_case{
+            "text_for_a_number_table", "PARENT_SUBFIELD tcp.port\nPARENT_SUBFIELD_VALUES \"abc\"\n",
+            "Morvane dissector did NOT succeed to attach Checked vt to its PARENT_SUBFIELD tcp.port"},
+        T_handoff_case{
+            "table_as_heuristic", "PARENT_HEURISTIC udp.port\n",
+            "Morvane dissector did NOT succeed to find parent heuristic dissector udp.port (because it "
+            "is NOT an heuristic dissector).\n"},
+        T_handoff_case{
+            "missing_heuristic", "PARENT_HEURISTIC no_such\n",
+            "Morvane dissector did NOT succeed to find parent heuristic dissector no_such (because it "
+            "does NOT exist).\n"},
+        T_handoff_case{
+            "missing_decode_as_table", "ADD_FOR_DECODE_AS_TABLE no.such\n",
+            "Morvane dissector did NOT succeed to attach Checked vt to its ADD_FOR_DECODE_AS_TABLE"}),
+    [](const testing::TestParamInfo<T_handoff_case>& param_info) {
+        return std::string(param_info.param.what);
+    });
+
+TEST(E2eDissection, MissingSubDissectorIsReportedAndFallsBackToData) {
+    C_e2e_rig rig({{"vt.velk", T_description{"subproto{dissector=no_such}(1) p ;"}.text()}},
+                  udp_capture({hex("0102")}));
+    const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "data.data"});
+    EXPECT_EQ(result.out, "02\n");
+    EXPECT_NE(
+        result.err.find("Morvane dissector did NOT succeed to find subdissector no_such (because it does NOT "
+                        "exist).\n\nExplicit calls to this subdissector will NOT work.\n"),
+        std::string::npos)
+        << result.err;
+}
+
+TEST(E2eDissection, RangeAttachesEachValueAndEndsAtTheLargest) {
+    T_description description{"uint8 v ;"};
+    description.header =
+        "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_RANGE 47101 47102\nPARENT_SUBFIELD_RANGE 9 8\n"
+        "PARENT_SUBFIELD_RANGE 2147483646 2147483647\nMSG_FROM_MAIN_TYPE T_msg\n"
+        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+    for (const std::uint16_t port : {47100, 47101, 47102, 47103}) {
+        C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("0102")}, -1, port));
+        const bool attached = port == 47101 || port == 47102;
+        EXPECT_EQ(rig.values("vt.v"), std::vector<std::string>{attached ? "2" : ""}) << port;
+    }
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -6,7 +6,9 @@
 #include <glib.h>
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "common/byte_interpret_common_fatal.h"
 #include "common/get_string.h"
@@ -26,8 +28,24 @@
 namespace morvane {
 namespace {
 
-// The total length of a protocol's messages is parsed once, for the life of the process.
-std::array<T_kept_expression, K_nb_of_protocol_slots> S_kept_total_lengths;
+// What a protocol interprets for every message is parsed once, for the life of the process.
+struct T_kept_texts {
+    T_kept_expression total_length;
+    std::string header_text;
+    C_kept_parse<T_fields> header;
+    std::map<std::string, std::pair<std::string, C_kept_parse<T_fields>>, std::less<>>
+        bodies;  // by main type
+};
+
+std::array<T_kept_texts, K_nb_of_protocol_slots> S_kept_texts;
+
+T_kept_texts& get_kept_texts(const T_morvane_protocol_data& protocol_data) {
+    T_kept_texts& kept = S_kept_texts.at(protocol_data.proto_idx);
+    if (kept.header_text.empty()) {
+        kept.header_text = protocol_data.msg_header_type + " \"\" ;";
+    }
+    return kept;
+}
 
 // What one message reads and writes, for the steps below.
 struct T_message {
@@ -62,11 +80,28 @@ bool interpret_text(T_message& message, T_interpret_data& data, const std::strin
                                      message.os, message.os, data);
 }
 
+bool interpret_kept_text(T_message& message, T_interpret_data& data, const std::string& text,
+                         const C_kept_parse<T_fields>& kept, std::size_t& size) {
+    return interpret_bytes_kept(message.protocol_data.type_definitions, message.P_bytes, size, text, kept,
+                                message.os, message.os, data);
+}
+
+// The body as a field of the main type, with an empty name.
+bool interpret_body(T_message& message, T_interpret_data& data, const std::string& main_type,
+                    std::size_t& size) {
+    auto& bodies = get_kept_texts(message.protocol_data).bodies;
+    auto found = bodies.find(main_type);
+    if (found == bodies.end()) {
+        found = bodies.emplace(main_type, std::pair{main_type + " \"\" ;", C_kept_parse<T_fields>()}).first;
+    }
+    return interpret_kept_text(message, data, found->second.first, found->second.second, size);
+}
+
 std::int64_t compute_total_length(T_message& message, T_interpret_data& data) {
     T_morvane_protocol_data& protocol_data = message.protocol_data;
     const C_value total =
         compute_expression_no_io(protocol_data.type_definitions, data, protocol_data.msg_total_length,
-                                 S_kept_total_lengths.at(protocol_data.proto_idx));
+                                 get_kept_texts(protocol_data).total_length);
     const std::int64_t total_length = total.get_int();
     if (total_length < 0) {
         M_FATAL("MSG_TOTAL_LENGTH " << protocol_data.msg_total_length << " gives " << total_length
@@ -232,7 +267,7 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
     }
 
     const std::string main_type = choose_main_type(protocol_data, pinfo);
-    const bool is_body_read = interpret_text(message, data, main_type + " \"\" ;", size);
+    const bool is_body_read = interpret_body(message, data, main_type, size);
     const std::int64_t unread = static_cast<std::int64_t>(size);
     const std::int64_t item_length = message.length - unread - trailing;
     call_analyser([&] { proto_item_set_len(P_protocol_item, static_cast<gint>(item_length)); });
@@ -290,9 +325,6 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
     if (protocol_data.manage_wireshark_pinfo) {
         set_pinfo_variables(protocol_data, pinfo, data);
     }
-    if (protocol_data.manage_wireshark_pinfo) {
-        set_pinfo_variables(protocol_data, pinfo, data);
-    }
     if (!protocol_data.global_data_type.empty()) {
         data.set_this_msg();
     }
@@ -305,7 +337,8 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
         C_byte_interpret_builder_temporary header_builder_temporary(&header_builder);
         header_builder.set_complete_msg(protocol_data.packet_contains_only_complete_msg);
         std::size_t size = static_cast<std::size_t>(length);
-        if (!interpret_text(message, data, protocol_data.msg_header_type + " \"\" ;", size)) {
+        const T_kept_texts& kept = get_kept_texts(protocol_data);
+        if (!interpret_kept_text(message, data, kept.header_text, kept.header, size)) {
             M_TRACE_WARNING("Error during interpret_bytes for the header, could be not enough data");
             return 0;
         }

@@ -80,6 +80,17 @@ std::string get_jump_explanation(E_exception_type jump_type) {
     return C_byte_interpret_exception(__FILE_NAME__, text.line, jump_type, text.message).get_explanation();
 }
 
+void throw_pending_jump(T_context& context) {
+    const E_exception_type jump_type = context.jump->type;
+    context.jump.reset();
+    const T_jump_text text = get_jump_text(jump_type);
+    throw C_byte_interpret_exception_loop(__FILE_NAME__, text.line, jump_type, text.message);
+}
+
+void take_thrown_jump(T_context& context, const C_byte_interpret_exception_loop& exception) {
+    context.jump = T_jump{exception.A_exception_type, std::nullopt};
+}
+
 void count_iteration(T_interpret_data& data) {
     if (++data.nb_of_iterations > data.max_nb_of_iterations) [[unlikely]] {
         M_FATAL("Loop iterations and array elements are more than the limit of " << data.max_nb_of_iterations

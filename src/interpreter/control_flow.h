@@ -47,6 +47,12 @@ inline bool frame_to_struct_inline(T_context& context, const T_struct_definition
 // The text of a jump that nothing took: its message and where it was raised.
 std::string get_jump_explanation(E_exception_type jump_type);
 
+// A jump cannot be left pending inside an expression, which would go on computing: a break or a
+// continue that leaves the body of a function called there is thrown instead, and made pending again
+// by the element or the statement around the expression.
+[[noreturn]] void throw_pending_jump(T_context& context);
+void take_thrown_jump(T_context& context, const C_byte_interpret_exception_loop& exception);
+
 // Counts one loop iteration or array element against the bound of the pass; fatal when it is reached.
 void count_iteration(T_interpret_data& data);
 

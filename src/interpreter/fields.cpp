@@ -128,8 +128,12 @@ void frame_to_element(T_context& context, const T_field_type_name& field, const 
             output_group_begin(context, field, element_names);
         }
     }
-    if (!dispatch_element(context, field, element_names)) {
-        context.os_err << "Error field data= " << field_names.full << '\n';
+    try {
+        if (!dispatch_element(context, field, element_names)) {
+            context.os_err << "Error field data= " << field_names.full << '\n';
+        }
+    } catch (const C_byte_interpret_exception_loop& exception) {
+        take_thrown_jump(context, exception);
     }
     if (field.opens_group) {
         data.read_variable_group_end();

@@ -160,7 +160,12 @@ bool frame_to_field(T_context& context, const T_field_type_name& field, const T_
     if (field.P_frame_to_field_fct == nullptr) [[unlikely]] {
         compute_frame_to_functions(context.type_definitions, field);
     }
-    return field.P_frame_to_field_fct(context, field, names);
+    try {
+        return field.P_frame_to_field_fct(context, field, names);
+    } catch (const C_byte_interpret_exception_loop& exception) {
+        take_thrown_jump(context, exception);
+        return true;
+    }
 }
 
 namespace {

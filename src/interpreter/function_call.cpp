@@ -6,6 +6,7 @@
 #include "common/byte_interpret_common_fatal.h"
 #include "common/trace.h"
 #include "interpreter/byte_interpret.h"
+#include "interpreter/control_flow.h"
 #include "interpreter/decoders.h"
 #include "interpreter/fields.h"
 #include "interpreter/value_post_processing.h"
@@ -176,6 +177,9 @@ C_value T_expression_compute_function(T_context& context, const T_function_defin
     if (!frame_to_function_base_scoped(context, function, arguments, names, E_call_mode_value, result,
                                        pre_compute, is_determined)) {
         M_FATAL("Error when computing function.");
+    }
+    if (context.jump) [[unlikely]] {
+        throw_pending_jump(context);
     }
     return result;
 }

@@ -68,6 +68,34 @@ TEST(FunctionCall, MisusesAreFatal) {
     }
 }
 
+TEST(FunctionCall, BreakLeavingAFunctionReachesTheCallersLoop) {
+    const std::vector<T_row> rows = {
+        // Called inside an expression: the field that computes it is left at once.
+        {"function int64 stop () { break ; return 1 ; } "
+         "loop_nb_times (3) { uint8 v ; var int64 x = stop () ; uint8 w ; } uint8 after ;",
+         "01 02", "[0].v = 1\nafter = 2\n"},
+        // From inside a struct type, which a deep continue crosses.
+        {"function int64 skip () { deep_continue ; return 1 ; } struct T { uint8 v ; var int64 x = skip () ; "
+         "} "
+         "loop_nb_times (2) { T t ; }",
+         "01 02", "[0].t.v = 1\n[1].t.v = 2\n"},
+        // As a statement.
+        {"function void stop () { break ; } loop_nb_times (3) { uint8 v ; call stop () ; }", "01",
+         "[0].v = 1\n"},
+    };
+    for (const T_row& row : rows) {
+        const T_interpreted interpreted = interpret_row(row.description, row.hex);
+        EXPECT_TRUE(interpreted.is_ok) << row.description << '\n' << interpreted.record;
+        EXPECT_EQ(interpreted.out, row.expected_out) << row.description;
+    }
+    // Nothing takes it at the top.
+    const T_interpreted top =
+        interpret_row("function int64 stop () { break ; return 1 ; } var int64 x = stop () ;", "");
+    EXPECT_FALSE(top.is_ok);
+    EXPECT_EQ(top.record.rfind("fatal : break called outside a loop at control_flow.cpp line=", 0), 0u)
+        << top.record;
+}
+
 TEST(FunctionCall, StatementDropsTheValue) {
     const T_interpreted interpreted =
         interpret_row("function int64 f () { uint8 v ; return v ; } call f () ; uint8 after ;", "0102");

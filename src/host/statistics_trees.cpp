@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
 #include "common/trace.h"
 #include "host/analyser_call.h"
@@ -83,8 +84,13 @@ void morvane_stats_tree_cleanup(stats_tree* st) {
 
 void register_morvane_stats_trees(T_morvane_protocol_data& protocol_data) {
     M_TRACE_ENTER("register_morvane_stats_trees", "");
+    // The analyser crashes on a tree registered twice.
+    static std::set<const T_stats_sub_group*> S_registered;
     for (const T_stats_group& group : protocol_data.ws_data.tap_data.stats.groups) {
         for (const T_stats_sub_group& sub_group : group.sub_groups) {
+            if (!S_registered.insert(&sub_group).second) {
+                continue;
+            }
             stats_tree_register_plugin(protocol_data.proto_abbrev.c_str(), sub_group.full_name.c_str(),
                                        sub_group.full_name.c_str(), 0, morvane_stats_tree_packet,
                                        morvane_stats_tree_init, morvane_stats_tree_cleanup);

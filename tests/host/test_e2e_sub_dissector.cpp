@@ -1,0 +1,80 @@
+// Sub-dissector calls in the real tshark: which dissector takes the bytes of a subproto or insproto field,
+// and what an inserted one may change.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/e2e_rig.h"
+
+namespace morvane::test {
+namespace {
+
+// vt hands its bytes after the id on; vu takes the ids 3 of vt's table, vw what its heuristic accepts.
+std::map<std::string, std::string> carried_protocols(const std::string& field_type = "subproto") {
+    T_description outer{field_type + "(*) rest ;"};
+    outer.header += "SUBFIELD id uint8\n";
+    T_description by_table{"uint8 t ;"};
+    by_table.name = "vu";
+    by_table.header =
+        "PARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_VALUES 3\n" +
+        T_description::K_on_udp_one_message.substr(T_description::K_on_udp_one_message.find("PACKET"));
+    T_description by_heuristic{"uint8 h ;", "function bool8 mine () { uint8 magic ; return magic == 9 ; }"};
+    by_heuristic.name = "vw";
+    by_heuristic.header =
+        "PARENT_HEURISTIC vt\nHEURISTIC_FUNCTION mine\n" +
+        T_description::K_on_udp_one_message.substr(T_description::K_on_udp_one_message.find("PACKET"));
+    return {{"vt.velk", outer.text()}, {"vu.velk", by_table.text()}, {"vw.velk", by_heuristic.text()}};
+}
+
+std::vector<std::string> takers(const C_e2e_rig& rig, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments = {"-e", "vu.t", "-e", "vw.h", "-e", "data.len"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    std::vector<std::string> command = {"-T", "fields"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> rows;
+    std::istringstream lines(rig.tshark(command).out);
+    for (std::string line; std::getline(lines, line);) {
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(E2eSubDissector, TableThenHeuristicsThenDataUnlessHeuristicsComeFirst) {
+    // id 3 and 5, each with a first byte the heuristic accepts (9) and one it refuses (7).
+    C_e2e_rig rig(carried_protocols(),
+                  udp_capture({hex("03 09 01"), hex("03 07 01"), hex("05 09 01"), hex("05 07 01")}));
+    EXPECT_EQ(takers(rig), (std::vector<std::string>{"1\t\t", "1\t\t", "\t1\t", "\t\t2"}));
+    EXPECT_EQ(takers(rig, {"-o", "vt.try_heuristic_first:TRUE"}),
+              (std::vector<std::string>{"\t1\t", "1\t\t", "\t1\t", "\t\t2"}));
+}
+
+TEST(E2eSubDissector, ADissectorNamedByTheFieldTakesExactlyItsBytes) {
+    T_description outer{"subproto{dissector=data}(2) p ; uint8 z ;"};
+    outer.header += "SUBFIELD id uint8\n";
+    C_e2e_rig rig({{"vt.velk", outer.text()}}, udp_capture({hex("03 0a0b 0c")}));
+    EXPECT_EQ(rig.values("data.data"), std::vector<std::string>{"0a0b"});
+    EXPECT_EQ(rig.values("vt.z"), std::vector<std::string>{"12"});
+}
+
+// An inserted protocol sets the Info column and the ports for nothing; a carried one keeps its changes.
+TEST(E2eSubDissector, InsertedOutputLeavesTheColumnsAndPacketInformation) {
+    for (const auto& [field_type, info] : std::vector<std::pair<std::string, std::string>>{
+             {"insproto", "50001 > 47100 [3]"}, {"subproto", "50001 > 47100 [1]"}}) {
+        C_e2e_rig rig(carried_protocols(field_type), udp_capture({hex("03 01")}));
+        EXPECT_EQ(rig.values("_ws.col.Info"), std::vector<std::string>{info}) << field_type;
+        EXPECT_EQ(rig.values("vu.t"), std::vector<std::string>{""}) << field_type;  // vu reads past the byte
+    }
+}
+
+TEST(E2eSubDissector, ANonFatalErrorOfTheSubDissectorIsShownAndTheMessageGoesOn) {
+    C_e2e_rig rig({{"vt.velk", T_description{"insproto{dissector=ip}(3) p ; uint8 z ;"}.text()}},
+                  udp_capture({hex("01 450000 09")}));
+    const T_tshark_result result = rig.tshark({"-V"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.find("Dissector bug"), std::string::npos);
+    EXPECT_NE(result.out.find("Malformed Packet"), std::string::npos) << result.out;
+    EXPECT_EQ(rig.values("vt.z"), std::vector<std::string>{"9"});
+}
+
+}  // namespace
+}  // namespace morvane::test

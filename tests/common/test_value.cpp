@@ -28,10 +28,11 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* P_memory) noexcept {
+// Kept out of line: inlined into a delete expression, the free() would be taken for a mismatch.
+[[gnu::noinline]] void operator delete(void* P_memory) noexcept {
     std::free(P_memory);
 }
-void operator delete(void* P_memory, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* P_memory, std::size_t) noexcept {
     std::free(P_memory);
 }
 

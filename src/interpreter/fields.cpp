@@ -2,6 +2,7 @@
 #include "interpreter/fields.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,9 @@ void frame_to_element(T_context& context, const T_field_type_name& field, const 
     T_interpret_data& data = context.data;
     const std::int32_t remaining_bits = context.frame.A_remaining_bits;
     bool has_output_group = false;
+    std::optional<C_nesting_temporary> group_nesting;
     if (field.opens_group) {
+        group_nesting.emplace(S_group_nesting);
         data.read_variable_group_begin(element_names.simple);
         has_output_group = data.must_output();
         if (has_output_group) {

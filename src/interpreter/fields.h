@@ -13,6 +13,11 @@ namespace morvane {
 // Structs, switches and calls inside each other.
 inline T_nesting S_type_nesting{"Structs, switches and calls", K_max_type_nesting};
 
+// Groups inside each other: inline blocks open them too, and each is a level of the host's tree, whose
+// depth the analyser bounds at 500.
+constexpr int K_max_group_nesting = 400;
+inline T_nesting S_group_nesting{"Groups", K_max_group_nesting};
+
 // While set, the basic-type readers read nothing and give zero values. Set only for a struct field
 // written "= zero", for its duration.
 inline bool S_zero_mode = false;

@@ -76,6 +76,17 @@ TEST(Fields, GroupEndsExactlyWhenItBegan) {
     }
 }
 
+TEST(Fields, GroupsNestedTooDeepEndWithTheirBound) {
+    // Each level is a struct type and four inline blocks: five groups, one struct nesting.
+    const T_interpreted interpreted = interpret_row(
+        "struct T ; struct T { struct { struct { struct { struct { T t ; } d ; } c ; } b ; } a ; } T t ;",
+        "");
+    EXPECT_FALSE(interpreted.is_ok);
+    EXPECT_NE(interpreted.record.find("fatal : FATAL :  Groups are nested deeper than the limit of 400"),
+              std::string::npos)
+        << interpreted.record.substr(interpreted.record.size() - 300);
+}
+
 TEST(Fields, ZeroStructReadsNothing) {
     const T_interpreted interpreted =
         interpret_row("struct T { uint8 a ; uint16 b ; } var T z = zero ; uint8 after ;", "07");

@@ -1,6 +1,8 @@
 // The entry of an interpretation and the dispatch of its fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "interpret_rows.h"
 #include "interpreter/byte_interpret.h"
 #include "language/byte_interpret_build_types.h"
@@ -37,13 +39,18 @@ TEST(InterpretEntry, MissingDataEndsTheMessageWithoutAFatalReport) {
 }
 
 TEST(InterpretEntry, FatalErrorReachesTheBuilderWholeAsData) {
-    // The explanation holds quotes and a semicolon: it is reported as it is, never parsed.
-    const T_interpreted interpreted = interpret_row(R"(uint8 a ; var string s = "say \"hi\"; ok" ;
-                                                       uint8 b[s] ;)",
-                                                    "0102");
+    // Packet text with quotes and a semicolon in the explanation: reported as it is, never parsed, so it
+    // plants no command.
+    const T_interpreted interpreted = interpret_row(
+        "hide var msg m = nil ; hide string s ; var uint8 e = is_existing_field_or_variable(s) ;",
+        "6d2e22203b207761726e696e672022706c616e74656400");  // m." ; warning "planted
     EXPECT_FALSE(interpreted.is_ok);
-    const std::string prefix = "fatal : ";
-    ASSERT_NE(interpreted.record.find(prefix), std::string::npos) << interpreted.record;
+    const std::string report =
+        "fatal : FATAL :  Message reference m.\" ; warning \"planted not initialized at ";
+    EXPECT_EQ(interpreted.record.rfind(report, 0), 0u) << interpreted.record;
+    EXPECT_EQ(std::count(interpreted.record.begin(), interpreted.record.end(), '\n'), 1)
+        << interpreted.record;
+    EXPECT_EQ(interpreted.out.rfind(report, 0), 0u) << interpreted.out;
 }
 
 TEST(InterpretEntry, FatalErrorInAStructIsReportedWithItsPlace) {

@@ -60,8 +60,12 @@ std::string get_trace_file_name() {
         path = std::string(dir) + '/' + basename;
     } else if (can_write_file(basename)) {
         path = basename;
+    } else if (const char* P_dir = get_persdatafile_dir(); P_dir != nullptr && *P_dir != '\0') {
+        path = std::string(P_dir) + '/' + basename;
     } else {
-        path = std::string(get_persdatafile_dir()) + '/' + basename;
+        // Without a personal data directory (the analyser gives none on this platform), a path made of
+        // "" and the name would be one at the root of the file system.
+        path = basename;
     }
     return replace_pid(path);
 }

@@ -10,7 +10,7 @@ std::string get_trace_file_basename();
 
 // $WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR and the base name, unchecked; else the base name in the
 // current directory when a file can be written there (which empties it); else the analyser's personal
-// data directory and the base name. Each "{pid}" of the whole path becomes the process id.
+// data directory, when it has one, and the base name. Each "{pid}" of the whole path becomes the process id.
 std::string get_trace_file_name();
 
 // Opens the trace file on the first call, on the path computed then, and makes it the trace stream for

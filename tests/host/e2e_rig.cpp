@@ -202,11 +202,16 @@ T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments) const 
     if (geteuid() == 0) {
         command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
+    // env takes what it removes before what it sets.
     command.insert(command.end(), {"env", "-u", "WIRESHARK_MORVANE_DISSECTOR_TRACES_FILE"});
     for (const auto& [name, value] : A_env) {
-        command.push_back(value.empty() ? "-u" : name + "=" + value);
         if (value.empty()) {
-            command.push_back(name);
+            command.insert(command.end(), {"-u", name});
+        }
+    }
+    for (const auto& [name, value] : A_env) {
+        if (!value.empty()) {
+            command.push_back(name + "=" + value);
         }
     }
     command.push_back("tshark");

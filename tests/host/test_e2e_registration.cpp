@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -209,6 +210,37 @@ TEST(E2eRegistration, TwentyOneFilesLeaveTheLastOut) {
     EXPECT_NE(result.err.find("/p20.velk \n\nThe given protocol is NOT available."), std::string::npos)
         << result.err;
     EXPECT_EQ(result.err.find("/p19.velk"), std::string::npos);
+}
+
+TEST(E2eTraceFile, NameAndPlaceComeFromTheEnvironment) {
+    C_e2e_rig rig({{"vt.velk", K_sound}}, udp_capture({hex("0102")}));
+    rig.set_env("WIRESHARK_MORVANE_DISSECTOR_TRACES_FILE", "t_{pid}_{pid}.txt");
+    EXPECT_EQ(rig.values("vt.id"), std::vector<std::string>{"1"});
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(rig.home())) {
+        names.push_back(entry.path().filename().string());
+    }
+    const std::regex twice_the_pid(R"(t_(\d+)_\1\.txt)");
+    EXPECT_EQ(std::ranges::count_if(
+                  names, [&](const std::string& name) { return std::regex_match(name, twice_the_pid); }),
+              1)
+        << testing::PrintToString(names);
+
+    // A directory that does not exist: no trace, and nothing else changes.
+    rig.set_env("WIRESHARK_MORVANE_DISSECTOR_TRACES_FILE", nullptr);
+    rig.set_env("WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR", (rig.home() / "no_such").c_str());
+    EXPECT_EQ(rig.values("vt.id"), std::vector<std::string>{"1"});
+    EXPECT_FALSE(std::filesystem::exists(rig.home() / "no_such"));
+}
+
+TEST(E2eTraceFile, DefaultIsInTheCurrentDirectoryAndStartsEmpty) {
+    C_e2e_rig rig(
+        {{"vt.velk", K_sound}, {"wireshark_morvane_dissector_traces.txt", "left by an earlier run\n"}},
+        udp_capture({hex("0102")}));
+    rig.set_env("WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR", nullptr);
+    EXPECT_EQ(rig.tshark({}).status, 0);
+    const std::string trace = rig.trace();
+    EXPECT_TRUE(trace.starts_with("        wireshark version                 = ")) << trace.substr(0, 200);
 }
 
 TEST(E2eRegistration, NoDescriptionAnywhereIsNoFailure) {

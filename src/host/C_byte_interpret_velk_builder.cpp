@@ -103,7 +103,8 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     M_TRACE("interpret_builder_value data_name=" << names.full << "  data_simple_name=" << names.simple
                                                  << "  data_value=" << value.display_text << "  final_type="
                                                  << value.final_type << "  error=" << value.is_error);
-    if (A_P_protocol_data == nullptr || field.field_idx < 0) {
+    if (A_P_protocol_data == nullptr || field.field_idx < 0 ||
+        (!value.is_error && !is_item_wanted(get_place(), field.field_idx))) {
         return;
     }
     const std::string text = get_item_name(field, names.simple) + ": " + std::string(value.display_text);
@@ -172,7 +173,7 @@ void C_byte_interpret_velk_builder::interpret_builder_raw_data(const T_context& 
     if (A_P_protocol_data == nullptr || (!is_registered && !is_handed_on)) {
         return;
     }
-    if (is_registered && A_tree == nullptr) {
+    if (is_registered && !is_item_wanted(get_place(), field.field_idx)) {
         return;
     }
     const T_raw_bytes bytes = get_raw_bytes(context, raw_data);

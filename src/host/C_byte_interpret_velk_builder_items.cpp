@@ -160,14 +160,21 @@ proto_item* add_typed_item(const T_prepared_item& item) {
 
 }  // namespace
 
+bool is_item_wanted(const T_item_place& place, int field_idx) {
+    return place.tree != nullptr &&
+           proto_field_is_referenced(place.tree,
+                                     place.protocol_data.ws_data.fields_data.hf_ids.at(field_idx));
+}
+
 proto_item* add_item(const T_item_place& place, const T_item& item) {
     T_protocol_ws_data& ws_data = place.protocol_data.ws_data;
     const T_fields_data& fields_data = ws_data.fields_data;
     M_CHECK_GE(item.field_idx, 0);
     M_CHECK_LT(item.field_idx, static_cast<int>(fields_data.hf_ids.size()));
-    M_TRACE("cpp_dissect_morvane_add_item proto_idx=" << place.protocol_data.proto_idx
-                                                      << "  field_idx=" << item.field_idx
-                                                      << "  field_bit_size=" << item.bit_size);
+    M_TRACE("cpp_dissect_morvane_add_item proto_idx="
+            << place.protocol_data.proto_idx << "  field_idx=" << item.field_idx
+            << "  field_bit_size=" << item.bit_size << (item.P_value != nullptr ? "  value=" : "")
+            << (item.P_value != nullptr ? item.P_value->as_string() : std::string()));
     if (place.tree == nullptr && item.severity == 0) {
         return nullptr;
     }

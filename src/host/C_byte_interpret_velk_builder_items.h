@@ -41,6 +41,10 @@ struct T_item {
     int severity = 0;
 };
 
+// Whether an item of the field would be seen: a visible tree, or a field a filter or a column asks for.
+// A value that is not wanted need not be formatted at all.
+bool is_item_wanted(const T_item_place& place, int field_idx);
+
 // Null when there is no tree. An exception of the analyser comes back as a C_analyser_exception.
 proto_item* add_item(const T_item_place& place, const T_item& item);
 

@@ -10,6 +10,7 @@
 
 #include "common/trace.h"
 #include "host/analyser_call.h"
+#include "host/valid_utf8.h"
 
 namespace morvane {
 namespace {
@@ -64,7 +65,9 @@ tap_packet_status morvane_stats_tree_packet(stats_tree* st, packet_info* pinfo, 
         for (const T_stats_topic& topic : sub_group.topics) {
             if (data.is_read_variable(topic.variable_name)) {
                 const std::string text = data.get_str_of_read_variable(topic.variable_name);
-                stats_tree_tick_pivot(st, topic.pivot_id, text.c_str());
+                std::string buffer;
+                const std::string valid_text(get_valid_utf8(text, buffer));
+                stats_tree_tick_pivot(st, topic.pivot_id, valid_text.c_str());
             }
         }
     });

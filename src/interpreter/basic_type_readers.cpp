@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -18,29 +17,30 @@
 namespace morvane {
 namespace {
 
-// The names that have a numeric reader; the position of a name is that of its constants in the table.
-std::vector<std::string> make_numeric_type_names() {
-    std::vector<std::string> names{"uint1"};
-    for (int size = 2; size <= 32; ++size) {
-        names.push_back("int" + get_string(size));
-        names.push_back("uint" + get_string(size));
-    }
-    for (const char* name : {"int40", "uint40", "int48", "uint48", "int64", "uint64", "float32", "float64",
-                             "char", "schar", "uchar"}) {
-        names.emplace_back(name);
-    }
-    return names;
-}
-
 constexpr std::size_t K_nb_of_numeric_types = 74;
 
-const std::vector<std::string> S_numeric_type_names = make_numeric_type_names();
+// The names that have a numeric reader; the position of a name is that of its constants in the table.
+const std::vector<std::string>& get_numeric_type_names() {
+    static const std::vector<std::string> K_names = [] {
+        std::vector<std::string> names{"uint1"};
+        for (int size = 2; size <= 32; ++size) {
+            names.push_back("int" + get_string(size));
+            names.push_back("uint" + get_string(size));
+        }
+        for (const char* name : {"int40", "uint40", "int48", "uint48", "int64", "uint64", "float32",
+                                 "float64", "char", "schar", "uchar"}) {
+            names.emplace_back(name);
+        }
+        M_CHECK_EQ(names.size(), K_nb_of_numeric_types);
+        return names;
+    }();
+    return K_names;
+}
 
 const std::array<const T_basic_type*, K_nb_of_numeric_types> S_numeric_types = [] {
     std::array<const T_basic_type*, K_nb_of_numeric_types> types{};
-    M_CHECK_EQ(S_numeric_type_names.size(), K_nb_of_numeric_types);
     for (std::size_t idx = 0; idx < K_nb_of_numeric_types; ++idx) {
-        types[idx] = get_P_basic_type(S_numeric_type_names[idx]);
+        types[idx] = get_P_basic_type(get_numeric_type_names()[idx]);
         M_CHECK_NE(types[idx], nullptr);
     }
     return types;
@@ -146,6 +146,7 @@ bool read_basic_value(const T_basic_type& type, T_context& context, const T_fiel
 // An enum field is traced by its enum, and the bit size of a value it did not read is negative.
 bool read_enum_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
                      const T_data_names& names) {
+    M_CHECK_NE(field.P_enum_definition, nullptr);
     const T_enum_definition& enum_definition = *field.P_enum_definition;
     T_read_value read = get_value(type, context, field, names);
     if (field.is_var || S_zero_mode) {
@@ -213,8 +214,9 @@ T_field_handler get_basic_type_reader(std::string_view type_word, bool enum_form
         return enum_form ? nullptr : type_word == "msg" ? frame_to_any_msg : frame_to_any_spare;
     }
     for (std::size_t idx = 0; idx < K_nb_of_numeric_types; ++idx) {
-        if (S_numeric_type_names[idx] == type_word) {
-            if (enum_form && S_numeric_types[idx]->kind != T_basic_type::E_kind_integer) {
+        if (get_numeric_type_names()[idx] == type_word) {
+            const T_basic_type& type = *get_P_basic_type(type_word);
+            if (enum_form && type.kind != T_basic_type::E_kind_integer) {
                 return nullptr;
             }
             return enum_form ? K_numeric_readers[idx].second : K_numeric_readers[idx].first;

@@ -153,7 +153,9 @@ T_morvane_protocol_data& new_protocol_data(std::int32_t proto_idx) {
         protocol_data.ws_data.P_dissect_fct = K_slots[proto_idx].first;
         protocol_data.ws_data.P_heuristic_fct = K_slots[proto_idx].second;
     }
-    M_CHECK_NE(reinterpret_cast<const void*>(S_protocol_data[proto_idx].ws_data.P_dissect_fct), nullptr);
+    M_CHECK_RELATION("S_protocol_data[proto_idx].ws_data.P_dissect_fct",
+                     reinterpret_cast<const void*>(S_protocol_data[proto_idx].ws_data.P_dissect_fct), !=,
+                     "==", "nullptr", static_cast<const void*>(nullptr));
     return protocol_data;
 }
 

@@ -210,6 +210,9 @@ TEST(E2eRegistration, TwentyOneFilesLeaveTheLastOut) {
     EXPECT_NE(result.err.find("/p20.velk \n\nThe given protocol is NOT available."), std::string::npos)
         << result.err;
     EXPECT_EQ(result.err.find("/p19.velk"), std::string::npos);
+    EXPECT_NE(result.err.find("S_protocol_data[proto_idx].ws_data.P_dissect_fct (0)  == nullptr (0) "),
+              std::string::npos)
+        << result.err;
 }
 
 TEST(E2eTraceFile, NameAndPlaceComeFromTheEnvironment) {

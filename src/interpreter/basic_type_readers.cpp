@@ -48,6 +48,8 @@ const std::array<const T_basic_type*, K_nb_of_numeric_types> S_numeric_types = [
 
 // Where the value comes from, and how much of the data the builder is told it covers.
 struct T_read_value {
+    explicit T_read_value(const T_frame_data& frame) : end(frame) {}
+
     C_value value;
     T_frame_data end;  // just after the value
     std::int32_t bit_size = 0;
@@ -94,7 +96,7 @@ void place_computed_value(T_read_value& read) {
 // The value of a var field, of zero mode, or of the data, in that order.
 T_read_value get_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
                        const T_data_names& names) {
-    T_read_value read{C_value(), context.frame};
+    T_read_value read(context.frame);
     read.value.set_external_type_bit_size(type.external_type_bit_size);
     if (field.is_var) {
         const C_value computed = field.value_expression.compute(context, names);
@@ -182,7 +184,7 @@ bool frame_to_any_msg(T_context& context, const T_field_type_name& field, const 
     M_TRACE_ENTER("frame_to_any_msg", (field.is_var ? "var " : "")
                                           << "data_type=" << field.type << " data_name=" << names.full);
     M_CHECK(field.is_var);
-    T_read_value read{C_value(), context.frame};
+    T_read_value read(context.frame);
     read.value = field.value_expression.compute(context, names);
     if (read.value.get_type() != C_value::E_type_msg) {
         M_FATAL("Expecting msg and expression gives " << read.value.get_type());

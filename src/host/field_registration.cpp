@@ -355,7 +355,9 @@ void register_enum_values(T_morvane_protocol_data& protocol_data) {
     M_TRACE("max_nb_of_enums=" << enums.size());
     auto& tables = protocol_data.ws_data.enum_value_strings;
     tables.reserve(tables.size() + enums.size());
-    for (auto& [name, enum_definition] : enums) {
+    for (auto& named_enum : enums) {
+        const auto& name = named_enum.first;  // named, not bound: a trace line captures them
+        auto& enum_definition = named_enum.second;
         const int enum_idx = static_cast<int>(tables.size());
         enum_definition.enum_idx = enum_idx;
         M_TRACE("add enum  enum_idx=" << enum_idx << "  name=" << name

@@ -60,7 +60,9 @@ void attach_to_parent_subfield(const T_morvane_protocol_data& protocol_data,
         M_TRACE("PARENT_SUBFIELD_VALUE = " << value);
         dissector_add_uint(name, static_cast<guint32>(value), handle);
     }
-    for (const auto& [low, high] : parent.ranges) {
+    for (const auto& range : parent.ranges) {
+        const std::int32_t low = range.first;  // named, not bound: a trace line captures them
+        const std::int32_t high = range.second;
         M_TRACE("PARENT_SUBFIELD_RANGE = " << low << " - " << high);
         // In 64 bits, so that a range up to the largest value ends.
         for (std::int64_t value = low; value <= high; ++value) {
@@ -137,7 +139,6 @@ void cpp_proto_reg_handoff_morvane(T_morvane_protocol_data& protocol_data) {
         }
     }
     register_morvane_stats_trees(protocol_data);
-    register_morvane_stats_trees(protocol_data);
     M_TRACE("Leave cpp_proto_reg_handoff_morvane " << protocol_data.proto_idx);
 }
 
@@ -192,7 +193,6 @@ void register_init_routine_all() {
 void proto_reg_handoff_morvane_all() {
     set_data_dissector_handle(find_dissector("data"));
     for_each_live_protocol("cpp_proto_reg_handoff_morvane", cpp_proto_reg_handoff_morvane);
-    set_data_dissector_handle(find_dissector("data"));
     register_init_routine(register_init_routine_all);
 }
 

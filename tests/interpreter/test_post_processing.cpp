@@ -76,6 +76,7 @@ TEST(ValuePostProcessing, EnumSymbols) {
         {"E{ns=1} a;", "01", "a = one (1)\n"},
         {"E{min=2} a;", "01", "a = one (1)\tERROR is < to 2  [error]\n"},
         {"var E a = 2; var bool8 b = 1;", "", "a = two (2)\nb = true (1)\n"},
+        {"bool8 a; bool8 b;", "01 02", "a = true (1)\nb = 2\tERROR unknown enum value  [error]\n"},
     };
     for (const T_shown_row& row : rows) {
         const std::string description = K_enums + std::string(row.description);

@@ -219,6 +219,10 @@ TEST(BasicTypeReaders, TellTheBuilderWhereTheValueLies) {
               "f uint8 -8 end=8 at=0/8\n"
               "g uint8 -1 end=16 at=-1/-1\n"
               "s.z uint8 -1 end=16 at=-1/-1\n");
+    // An enum member of a bitfield is computed from the container, so it is told with a negative size.
+    EXPECT_NE(get_positions("bitfield8 T_f { uint4 x ; bool1 y ; uint3 z ; }\nT_f f;", "1F")
+                  .find("f.y uint1 -8 end=8 at=0/8\n"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -126,8 +126,7 @@ void store_and_output(T_context& context, const T_field_type_name& field, const 
         return;
     }
     const std::string text = attribute.as_display_string();
-    M_WRITE_LINE(context.os_out, names.full << " "
-                                            << "= " << text);
+    M_WRITE_LINE(context.os_out, names.full << " = " << text);
     T_frame_data end = read.end;
     const T_context at_end{context.type_definitions, end, data, context.os_out, context.os_err};
     output_value(at_end, field, names,

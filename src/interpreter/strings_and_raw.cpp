@@ -188,10 +188,7 @@ bool frame_to_raw(T_context& context, const T_field_type_name& field, const T_da
 
     const bool must_output = context.data.must_output();
     if (must_output && !is_discarding(context.os_out)) {
-        write_line(context.os_out, [&](std::ostream& os) {
-            os << names.full << " "
-               << "= ";
-        });
+        write_line(context.os_out, [&](std::ostream& os) { os << names.full << " = "; });
         write_raw_dump(context.os_out, source, count);
     }
     source.move_bit_forward(count * 8);
@@ -250,8 +247,7 @@ bool frame_to_string(T_context& context, const T_field_type_name& field, const T
 
     if (context.data.must_output()) {
         const std::string text = attribute.as_display_string();
-        M_WRITE_LINE(context.os_out, names.full << " "
-                                                << "= " << text);
+        M_WRITE_LINE(context.os_out, names.full << " = " << text);
         T_frame_data end = *P_source;
         if (field.is_var && value.has_bit_position() && end.A_initial_sizeof_bits != 0) {
             end.set_bit_offset_from_position(std::int64_t{value.get_bit_position_offset()} + bit_size);

@@ -104,5 +104,12 @@ TEST(ReadDecoded, ReadersAskTheDecoderForWhatTheyLack) {
     }
 }
 
+TEST(ReadDecoded, TheDecodingIsTracedWithTheBitsMissing) {
+    const std::string trace =
+        test::interpret_row(std::string(K_invert) + "uint16{decoder=invert} a;", "FEFD", true).trace;
+    EXPECT_NE(trace.find("Enter read_decode_data must_decode_stream 16\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Leave read_decode_data must_decode_stream\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace morvane

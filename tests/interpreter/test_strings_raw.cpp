@@ -122,6 +122,14 @@ TEST(StringsAndRaw, ASizeThatIsNoCountFailsTheField) {
     }
 }
 
+TEST(StringsAndRaw, EnterAndLeaveTheirOwnTraceScope) {
+    const std::string trace = interpret_row("raw(1) r; string_nl s;", "01 6100", true).trace;
+    for (const char* line : {"Enter frame_to_raw raw\n", "Leave frame_to_raw\n",
+                             "Enter frame_to_string string_nl\n", "Leave frame_to_string\n"}) {
+        EXPECT_NE(trace.find(line), std::string::npos) << line << trace;
+    }
+}
+
 TEST(Raw, OnlyAtAWholeByte) {
     const T_interpreted interpreted = interpret_row("uint4 a; raw(1) r;", "0102");
     EXPECT_FALSE(interpreted.is_ok);

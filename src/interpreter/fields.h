@@ -31,9 +31,8 @@ bool frame_to_any_struct(T_context& context, const T_field_type_name& field, con
 bool frame_to_any_switch(T_context& context, const T_field_type_name& field, const T_data_names& names);
 bool frame_to_any_bitfield(T_context& context, const T_field_type_name& field, const T_data_names& names);
 
-// The first case that matches the discriminant (for a switch_expr, the first whose expression holds).
-// False, with an error to the builder, when none does.
-// The discriminant is the field's parameter text.
+// The first case that matches the discriminant, the field's parameter text (for a switch_expr, the
+// first case whose expression holds). False, with an error to the builder, when none does.
 bool frame_to_switch(T_context& context, const T_switch_definition& switch_definition,
                      const T_field_type_name& field, const T_data_names& names);
 // Reads the container, then computes the bit fields from it.

@@ -65,6 +65,10 @@ void check_names_are_free(const T_morvane_protocol_data& protocol_data) {
     if (find_dissector(abbrev.c_str()) != nullptr) {
         M_FATAL("A dissector named " << abbrev << " already exist");
     }
+    // The analyser would hand back the tap of that name, and its listeners would read our messages.
+    if (find_tap_id(abbrev.c_str()) != 0) {
+        M_FATAL("A tap named " << abbrev << " already exist");
+    }
     if (!protocol_data.subfield_name.empty()) {
         const std::string table_name = abbrev + "." + protocol_data.subfield_name;
         if (find_dissector_table(table_name.c_str()) != nullptr) {

@@ -73,6 +73,20 @@ TEST(E2eDissection, StreamCutAnywhereKeepsEveryMessageOnce) {
     }
 }
 
+TEST(E2eDissection, GlobalDataThatCannotBeBuiltIsReportedAndTheProtocolStays) {
+    T_description description{"uint8 v ;", "struct T_g { uint8 n ; var uint8 q = 1 / n ; }"};
+    description.header += "GLOBAL_DATA_TYPE T_g\n";
+    C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("0102")}));
+    const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "vt.v"});
+    EXPECT_EQ(result.out, "2\n");
+    EXPECT_NE(result.err.find(
+                  "vt : Morvane dissector is not able to interpret the global data\n\nMore information"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(rig.trace().find("F       vt : Morvane dissector is not able to interpret the global data\n"),
+              std::string::npos);
+}
+
 TEST(E2eDissection, TotalLengthFramesTheStreamWhateverTheBody) {
     const T_description description = sized_description("uint8 v ; if (v == 0) { var int64 q = 1 / v ; }");
     T_bytes stream = sized(1, {5, 0x63, 0x63});

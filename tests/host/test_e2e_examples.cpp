@@ -53,15 +53,15 @@ std::string weather_capture() {
     return bytes;
 }
 
-// The description the tutorial ends with: the fenced block after its "counter.velk" marker.
-std::string tutorial_description() {
-    const std::string tutorial = read_file(K_source_dir / "docs" / "tutorial.md");
-    const std::size_t marker = tutorial.find("<!-- counter.velk -->");
-    const std::size_t begin = tutorial.find("```\n", marker);
-    const std::size_t end = tutorial.find("\n```", begin + 4);
-    EXPECT_NE(marker, std::string::npos);
+// A description shown in a document: the fenced block after the marker "<!-- NAME -->".
+std::string shown_description(const fs::path& document, const std::string& name) {
+    const std::string text = read_file(K_source_dir / document);
+    const std::size_t marker = text.find("<!-- " + name + " -->");
+    EXPECT_NE(marker, std::string::npos) << document << " shows no " << name;
+    const std::size_t begin = text.find("```\n", marker);
+    const std::size_t end = text.find("\n```", begin + 4);
     EXPECT_NE(end, std::string::npos);
-    return tutorial.substr(begin + 4, end - begin - 3);
+    return text.substr(begin + 4, end - begin - 3);
 }
 
 std::string fields(const C_e2e_rig& rig, const std::vector<std::string>& arguments) {
@@ -157,7 +157,7 @@ TEST(E2eExamples, StatisticsCountEveryFrameOnce) {
 }
 
 TEST(E2eExamples, TutorialDescriptionReassemblesAndFilters) {
-    const C_e2e_rig rig({{"counter.velk", tutorial_description()}},
+    const C_e2e_rig rig({{"counter.velk", shown_description("docs/tutorial.md", "counter.velk")}},
                         read_file(K_source_dir / "examples" / "tutorial.pcap"));
     EXPECT_EQ(fields(rig, {"-Y", "counter.name == \"apples\"", "-T", "fields", "-e", "frame.number", "-e",
                            "counter.kind"}),
@@ -165,6 +165,21 @@ TEST(E2eExamples, TutorialDescriptionReassemblesAndFilters) {
     EXPECT_EQ(fields(rig, {"-Y", "_ws.expert.severity == error", "-T", "fields", "-e", "frame.number", "-e",
                            "counter.amount"}),
               "4\t70000\n");
+}
+
+// The description beside its tree at the top of the README gives that tree.
+TEST(E2eExamples, ReadmeDescriptionGivesTheTreeBesideIt) {
+    const C_e2e_rig rig({{"weather.velk", shown_description("README.md", "weather.velk")}},
+                        weather_capture());
+    const T_tshark_result result = rig.tshark({"-V", "-O", "weather", "-Y", "frame.number == 1"});
+    const std::string readme = read_file(K_source_dir / "README.md");
+    const std::size_t tree = readme.find("```\nWeather station reports");
+    ASSERT_NE(tree, std::string::npos);
+    std::istringstream shown(readme.substr(tree + 4, readme.find("\n```", tree + 4) - tree - 4));
+    for (std::string line; std::getline(shown, line);) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+    }
+    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // several messages in a packet, global data over a stream, heuristics, and the pop-ups of the handoff.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -183,6 +184,11 @@ struct T_handoff_case {
     std::string header;
     std::string says;
 };
+
+// Shown by its name, in the test list and in failures.
+void PrintTo(const T_handoff_case& row, std::ostream* os) {
+    *os << row.what;
+}
 
 class E2eHandoff : public testing::TestWithParam<T_handoff_case> {};
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <sstream>
 
@@ -151,6 +152,11 @@ struct T_refused_case {
     std::string body = "uint8 w ;";
     std::string types = "";
 };
+
+// Shown by its name, in the test list and in failures.
+void PrintTo(const T_refused_case& row, std::ostream* os) {
+    *os << row.what;
+}
 
 class E2eRefused : public testing::TestWithParam<T_refused_case> {};
 

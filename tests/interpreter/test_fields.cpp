@@ -33,10 +33,12 @@ TEST(Fields, AtLeastOneElementEvenWithoutData) {
 
 TEST(Fields, WrongArraySizeFailsTheField) {
     const std::vector<T_row> rows = {
-        {"struct T { uint8[n] x ; } var int32 n = -1 ; T t ;", "", "Error array size= n for t\n"},
-        {"struct T { uint8[n] x ; } var string n = \"a\" ; T t ;", "", "Error array size= n for t\n"},
+        {"struct T { uint8[n] x ; uint8 y ; } var int32 n = -1 ; T t ;", "07", "Error array size= n for t\n"},
+        {"struct T { uint8[n] x ; uint8 y ; } var string n = \"a\" ; T t ;", "07",
+         "Error array size= n for t\n"},
         // A product of dimensions that would wrap is a wrong size too.
-        {"struct T { uint8[n][n] x ; } var int32 n = 65536 ; T t ;", "", "Error array size= n for t\n"},
+        {"struct T { uint8[n][n] x ; uint8 y ; } var int32 n = 65536 ; T t ;", "07",
+         "Error array size= n for t\n"},
     };
     for (const T_row& row : rows) {
         const T_interpreted interpreted = interpret_row(row.description, row.hex);
@@ -45,8 +47,11 @@ TEST(Fields, WrongArraySizeFailsTheField) {
         EXPECT_NE(interpreted.record.find("error t: " + std::string(row.expected_out)), std::string::npos)
             << row.description << '\n'
             << interpreted.record;
-        EXPECT_NE(interpreted.err.find("Error array size= n data= t\n"), std::string::npos)
+        // Nothing of the field is read, and its list goes on.
+        EXPECT_NE(interpreted.err.find("Error array size= n data= t\nError struct idx= 0 data= t\n"),
+                  std::string::npos)
             << interpreted.err;
+        EXPECT_NE(interpreted.out.find("t.y = 7\n"), std::string::npos) << interpreted.out;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "common/trace.h"
 #include "interpreter/byte_interpret.h"
 #include "language/byte_interpret_build_types.h"
+#include "language/byte_interpret_build_types_context.h"
 
 namespace morvane::test {
 
@@ -115,6 +116,8 @@ std::vector<std::uint8_t> bytes_from_hex(std::string_view hex) {
 }
 
 C_interpret_rows::C_interpret_rows(std::string_view description) {
+    // A description that failed before leaves where it failed, for its catcher to tell.
+    build_types_context_reset();
     std::istringstream is{std::string(description)};
     const std::string first_word = build_types(is, type_definitions);
     std::ostringstream rest;

@@ -64,7 +64,7 @@ struct T_interpreted {
 };
 
 // A protocol read from a description, and interpreted as often as wanted. Fatal errors while reading
-// the description pass through.
+// the description pass through, and leave no trace for the next description.
 class C_interpret_rows {
 public:
     explicit C_interpret_rows(std::string_view description);

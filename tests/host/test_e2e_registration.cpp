@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <regex>
@@ -250,6 +251,21 @@ TEST(E2eTraceFile, DefaultIsInTheCurrentDirectoryAndStartsEmpty) {
     EXPECT_EQ(rig.tshark({}).status, 0);
     const std::string trace = rig.trace();
     EXPECT_TRUE(trace.starts_with("        wireshark version                 = ")) << trace.substr(0, 200);
+}
+
+// The first directory of the search that holds a description gives them all, and its includes.
+TEST(E2eRegistration, SearchGoesOnToTheFirstDirectoryWithADescription) {
+    C_e2e_rig rig({{"vt.velk.not", K_sound}}, udp_capture({hex("0102")}));
+    const std::filesystem::path empty = rig.home() / "empty";
+    std::filesystem::create_directory(empty);
+    rig.set_env("WIRESHARK_MORVANE_DISSECTOR_DIR", empty.c_str());
+    const std::filesystem::path plugins = rig.home() / "plugins" / MORVANE_WIRESHARK_SERIES / "epan";
+    std::ofstream(plugins / "vt.velk") << T_description{"T_inner inner ;", "include inner.fdesc ;"}.text();
+    std::ofstream(plugins / "inner.fdesc") << "struct T_inner { uint8 v ; }\n";
+    EXPECT_EQ(rig.values("vt.v"), std::vector<std::string>{"2"});
+    const std::string trace = rig.trace();
+    EXPECT_NE(trace.find("E       filter " + empty.string() + "/*.velk not found"), std::string::npos)
+        << trace;
 }
 
 TEST(E2eRegistration, NoDescriptionAnywhereIsNoFailure) {

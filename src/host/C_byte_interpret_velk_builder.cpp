@@ -22,12 +22,13 @@ std::int64_t get_bit_position(const T_context& context) {
 }
 
 // The name part of the simple name shows as the field's display name: "len[2]" as "Length[2]".
-std::string get_item_name(const T_field_type_name& field, std::string_view simple_name) {
+void assign_item_name(std::string& text, const T_field_type_name& field, std::string_view simple_name) {
     const std::string& display_name = field.get_display_name();
     if (display_name == field.name || !simple_name.starts_with(field.name)) {
-        return std::string(simple_name);
+        text.assign(simple_name);
+    } else {
+        text.assign(display_name).append(simple_name.substr(field.name.size()));
     }
-    return display_name + std::string(simple_name.substr(field.name.size()));
 }
 
 struct T_command_severity {
@@ -107,7 +108,9 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
         (!value.is_error && !is_item_wanted(get_place(), field.field_idx))) {
         return;
     }
-    const std::string text = get_item_name(field, names.simple) + ": " + std::string(value.display_text);
+    std::string& text = A_text;
+    assign_item_name(text, field, names.simple);
+    text.append(": ").append(value.display_text);
     M_TRACE("velk add item = " << text);
     // A value read from the data ends at the cursor; a computed one carries no bytes.
     const std::int64_t bit_size = std::max(value.bit_size, 0);
@@ -200,8 +203,13 @@ void C_byte_interpret_velk_builder::interpret_builder_group_begin(const T_contex
         std::ranges::find(K_types_without_group, field.type) != std::end(K_types_without_group)) {
         return;
     }
+    // In a tree nobody sees, the items of the group go where the group's item would have put them.
+    if (!is_item_wanted(get_place(), field.field_idx)) {
+        return;
+    }
     M_TRACE("velk       add item & tree");
-    const std::string text = get_item_name(field, names.simple);
+    std::string& text = A_text;
+    assign_item_name(text, field, names.simple);
     group.P_item = add_item(
         get_place(), {.field_idx = field.field_idx, .bit_offset = position, .bit_size = 0, .text = text});
     if (group.P_item != nullptr) {

@@ -11,6 +11,7 @@
 
 #include <epan/packet.h>
 
+#include <string>
 #include <vector>
 
 #include "host/C_byte_interpret_velk_builder_items.h"
@@ -84,6 +85,7 @@ private:
                            const T_output_raw_data& raw_data);
 
     std::vector<T_open_group> A_tree_item_stack;
+    std::string A_text;  // of the item being added, kept to spare an allocation per item
 };
 
 }  // namespace morvane

@@ -88,6 +88,9 @@ TEST(E2eBuilder, ItemsCoverTheBytesOfTheirValues) {
     EXPECT_EQ(pdml_spans(rig),
               (std::vector<std::string>{"vt.id 42+1", "vt.p 43+2", "vt.x 43+1", "vt.h 44+1", "vt.l 44+1",
                                         "vt.b 45+0", "vt.z 44+1", "vt.v 45+0"}));
+    // Without a tree to show, the values of a group are still there for a filter.
+    EXPECT_EQ(frames_matching(rig, "vt.x == 5 && vt.l == 7"), std::vector<std::string>{"1"});
+    EXPECT_EQ(rig.values("vt.h"), std::vector<std::string>{"10"});
 }
 
 TEST(E2eBuilder, CommandsAndFailedChecksBecomeExpertInfos) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +31,25 @@ std::string replaced(std::string text, const std::string& old_text, const std::s
     const std::size_t at = text.find(old_text);
     EXPECT_NE(at, std::string::npos) << old_text;
     return at == std::string::npos ? text : text.replace(at, old_text.size(), new_text);
+}
+
+// Nothing else of the plugin can clash with the analyser or with another plugin.
+TEST(E2eRegistration, PluginExportsOnlyItsEntryAndVersion) {
+    const std::string command = std::string("nm -D --defined-only ") + MORVANE_PLUGIN_FILE;
+    FILE* P_pipe = popen(command.c_str(), "r");
+    ASSERT_NE(P_pipe, nullptr);
+    std::vector<std::string> names;
+    char line[512];
+    while (fgets(line, sizeof line, P_pipe) != nullptr) {
+        std::istringstream words(line);
+        std::string address, kind, name;
+        words >> address >> kind >> name;
+        names.push_back(name);
+    }
+    EXPECT_EQ(pclose(P_pipe), 0);
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"plugin_register", "plugin_version", "plugin_want_major",
+                                               "plugin_want_minor"}));
 }
 
 TEST(E2eRegistration, TracesTheEnvironmentThenRegistersEachFile) {

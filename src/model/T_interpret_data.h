@@ -29,8 +29,6 @@ struct T_interpret_data final : T_interpret_read_values,
         static_cast<T_interpret_chrono&>(*this) = {};
     }
 
-    // Inside a struct declared "= zero": fields get zero values and read nothing.
-    bool zero_mode = false;
     // Loop iterations and array elements of the current pass.
     std::int64_t nb_of_iterations = 0;
     std::int64_t max_nb_of_iterations = K_max_iterations;

@@ -147,6 +147,36 @@ TEST(E2eDissection, MainTypeByPortAndTitle) {
         << result.err;
 }
 
+// A protocol in place of UDP gives the packet its ports, from the fields its SUBFIELD line names; a
+// field that is not there leaves its port as it was.
+TEST(E2eDissection, PortsComeFromTheMessage) {
+    const auto text = [](const std::string& from) {
+        T_description description{"", "", "", "uint16 srcp ; uint16 dstp ;"};
+        description.header =
+            "PARENT_SUBFIELD ip.proto\nPARENT_SUBFIELD_VALUES 17\nPARENT_SUBFIELD udp.port\n"
+            "PARENT_SUBFIELD_VALUES 47100\nSUBFIELD port uint16 from " +
+            from + "\nPACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+        std::string velk = description.text();
+        velk.replace(velk.find("MSG_MAIN_TYPE T_msg"), 19,
+                     "MSG_FROM_MAIN_TYPE T_from\nMSG_TO_MAIN_TYPE T_to");
+        // The header is the one of UDP, read by the protocol that takes UDP's place.
+        velk.replace(velk.find("uint8 id ; "), 11, "");
+        velk.replace(velk.find("MSG_ID_FIELD_NAME id"), 20, "MSG_ID_FIELD_NAME srcp");
+        return velk +
+               "struct T_to { T_head \"\" ; uint8 to ; }\nstruct T_from { T_head \"\" ; uint8 from ; }\n";
+    };
+    C_e2e_rig rig({{"vt.velk", text("srcp dstp")}}, udp_capture({hex("05")}));
+    EXPECT_EQ(rig.values("vt.dstp"), std::vector<std::string>{"47100"});
+    EXPECT_EQ(rig.values("vt.to"), std::vector<std::string>{"0"});
+
+    C_e2e_rig missing({{"vt.velk", text("srcp nowhere")}}, udp_capture({hex("05")}));
+    const T_tshark_result result = missing.tshark({"-T", "fields", "-e", "vt.from"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "0\n");
+    EXPECT_NE(result.err.find("NOT able to choose between MSG_FROM_MAIN_TYPE and MSG_TO_MAIN_TYPE"),
+              std::string::npos);
+}
+
 TEST(E2eDissection, HeuristicTakesWhatItsFunctionAccepts) {
     T_description description{"uint8 v ;", "function bool8 mine () { uint8 magic ; return magic == 165 ; }"};
     description.header =

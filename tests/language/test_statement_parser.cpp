@@ -101,6 +101,8 @@ TEST_F(Statement_parser, refusals_of_commands) {
          "check_eof_distance is no more available. Replace it by check_eof_distance_bytes"},
         {"loop_size 3 { }", "loop_size is no more available. Replace it by loop_size_bytes"},
         {"call g () ;", "g is not a known function"},
+        // The function name is a simple word: without a blank, the arguments are part of it.
+        {"call f(1) ;", "f(1) is not a known function"},
         {"call f 1 ;", "Expecting ( and ) for function parameters 1"},
         {"set x 3 ;", "Expecting = and found 3"},
         {"decoder zz ;", "zz is not a function."},
@@ -274,6 +276,14 @@ TEST_F(Statement_parser, fields_with_specifications_dimensions_and_names) {
     EXPECT_EQ(fields[14].str_size_or_parameter, "");
 }
 
+// A parameter is refused only as () or (*); on a type that has no use for it, it is kept and unused.
+TEST_F(Statement_parser, a_parameter_on_a_number_type_is_kept) {
+    const T_field_type_name& field = parse_one("uint8(3) v ;");
+    EXPECT_EQ(field.type, "uint8");
+    EXPECT_EQ(field.str_size_or_parameter, "3");
+    EXPECT_EQ(field.basic_type_bit_size, 8);
+}
+
 TEST_F(Statement_parser, refusals_of_fields) {
     constexpr std::pair<const char*, const char*> K_rows[] = {
         {"uint8[*][3] m ;", "[*] or [+] are only accepted on the last array level"},
@@ -299,6 +309,8 @@ TEST_F(Statement_parser, refusals_of_fields) {
         {"uint33 v ;", "Unexpected field type uint33 (uint33)"},
         {"pointer p ;", "Unexpected field type pointer (pointer)"},
         {"msg m ;", "msg must always be var (m)"},
+        // padding_bits is a field like the others: it has a name.
+        {"padding_bits ;", "Expecting ; and found }"},
         {"var uint8 x ;", "Expecting = and found ;"},
         {"var uint8 x = ;", "Does not understand expression ';'"},
         {"uint8 x", "Expecting ; and found }"},

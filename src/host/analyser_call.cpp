@@ -8,6 +8,11 @@ extern "C" {
 #include <epan/show_exception.h>
 }
 
+// The analyser's TRY and CATCH update a volatile state with compound assignments, which clang warns of.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wdeprecated-volatile"
+#endif
+
 namespace morvane {
 namespace {
 

@@ -203,6 +203,7 @@ void C_byte_interpret_velk_builder::interpret_builder_group_begin(const T_contex
         std::ranges::find(K_types_without_group, field.type) != std::end(K_types_without_group)) {
         return;
     }
+    group.is_shown_field = true;
     // In a tree nobody sees, the items of the group go where the group's item would have put them.
     if (!is_item_wanted(get_place(), field.field_idx)) {
         return;
@@ -245,11 +246,11 @@ void C_byte_interpret_velk_builder::interpret_builder_group_end(const T_context&
     const T_open_group group = A_tree_item_stack.back();
     A_tree_item_stack.pop_back();
     A_tree = group.tree;
+    if (group.is_shown_field && bit_count % 8 != 0) {
+        M_FATAL("struct/... only with an entire byte size");
+    }
     if (group.P_item == nullptr) {
         return;
-    }
-    if (bit_count % 8 != 0) {
-        M_FATAL("struct/... only with an entire byte size");
     }
     // A group that moved backwards covers nothing; none goes past the captured bytes.
     const std::int64_t start = group.bit_position / 8;

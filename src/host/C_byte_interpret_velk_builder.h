@@ -73,6 +73,9 @@ private:
         proto_tree* tree;    // current when the group began
         proto_item* P_item;  // null when the group got no item
         std::int64_t bit_position;
+        // Its field shows groups, seen or not: it must end on a whole byte either way, so that what is
+        // dissected never depends on whether a tree is shown.
+        bool is_shown_field = false;
     };
 
     // The bytes of raw data: the message's, or a copy of decoded ones that the packet keeps.

@@ -13,7 +13,7 @@ namespace morvane::test {
 namespace {
 
 // The lines of the protocol's subtree in the first frame of -V, without the indentation of the protocol
-// item's own children.
+// item's own children and without the analyser's own bracketed lines.
 std::vector<std::string> tree_lines(const C_e2e_rig& rig, const std::string& protocol_name = "Checked vt") {
     const T_tshark_result result = rig.tshark({"-V"});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -26,7 +26,7 @@ std::vector<std::string> tree_lines(const C_e2e_rig& rig, const std::string& pro
             inside = true;
         } else if (inside && !line.starts_with("    ")) {
             break;
-        } else if (inside && line.find("[Expert Info") == std::string::npos && line.find("    [") != 4) {
+        } else if (inside && line[line.find_first_not_of(' ')] != '[') {  // generated lines are bracketed
             tree.push_back(line.substr(4));
         }
     }
@@ -91,6 +91,19 @@ TEST(E2eBuilder, ItemsCoverTheBytesOfTheirValues) {
     // Without a tree to show, the values of a group are still there for a filter.
     EXPECT_EQ(frames_matching(rig, "vt.x == 5 && vt.l == 7"), std::vector<std::string>{"1"});
     EXPECT_EQ(rig.values("vt.h"), std::vector<std::string>{"10"});
+}
+
+// Seen or not, a group of its own field must end on a whole byte, so that a filter finds what the tree shows.
+TEST(E2eBuilder, AGroupOfBitsThatIsNoWholeByteIsFatal) {
+    C_e2e_rig rig(
+        {{"vt.velk", T_description{"T_n n ; uint4 c ;", "struct T_n { uint4 a ; uint8 b ; }"}.text()}},
+        udp_capture({hex("01 1234")}));
+    const std::vector<std::string> lines = tree_lines(rig);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines.back().starts_with("fatal: FATAL :  struct/... only with an entire byte size"))
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(frames_matching(rig, "vt.error_in_packet"), std::vector<std::string>{"1"});
+    EXPECT_EQ(frames_matching(rig, "vt.c"), std::vector<std::string>{});
 }
 
 TEST(E2eBuilder, CommandsAndFailedChecksBecomeExpertInfos) {

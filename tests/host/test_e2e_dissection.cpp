@@ -88,6 +88,21 @@ TEST(E2eDissection, GlobalDataThatCannotBeBuiltIsReportedAndTheProtocolStays) {
               std::string::npos);
 }
 
+// A protocol that carries itself: each message, inner ones included, follows the one before it once.
+TEST(E2eDissection, ProtocolInsideItselfCountsEachMessageOnce) {
+    T_description description{
+        "set global.count = global.count + 1 ; var uint32 n = global.count ; subproto(*) rest ;",
+        "struct T_g { uint32 count ; }"};
+    description.header +=
+        "SUBFIELD id uint8\nGLOBAL_DATA_TYPE T_g\nPARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_VALUES 7\n";
+    C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("070701"), hex("0701")}));
+    for (const std::vector<std::string>& passes :
+         {std::vector<std::string>{}, std::vector<std::string>{"-2"}}) {
+        EXPECT_EQ(rig.values("vt.n", passes), (std::vector<std::string>{"1,2,3", "4,5"}))
+            << (passes.empty() ? "one pass" : "two passes");
+    }
+}
+
 TEST(E2eDissection, TotalLengthFramesTheStreamWhateverTheBody) {
     const T_description description = sized_description("uint8 v ; if (v == 0) { var int64 q = 1 / v ; }");
     T_bytes stream = sized(1, {5, 0x63, 0x63});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -101,11 +102,30 @@ struct T_prepared_item {
     std::string text_value;  // of a string field
 };
 
-// With the call that fits the type the field was registered with, whatever the value's own type.
+// The label that the analyser's "%s" formats would write, without their printf, where most of the time
+// of an item in a shown tree went. Not for the tree given back in place of an item nobody asked for, nor
+// for a hidden item. A text too long for a label goes through the analyser, which marks it truncated.
+void set_label(proto_tree* tree, proto_item* P_item, std::string_view text) {
+    if (P_item == nullptr || P_item == tree || proto_item_is_hidden(P_item)) {
+        return;
+    }
+    field_info* P_field_info = PITEM_FINFO(P_item);
+    if (P_field_info == nullptr || text.size() >= ITEM_LABEL_LENGTH) {
+        proto_item_set_text(P_item, "%.*s", static_cast<int>(text.size()), text.data());
+        return;
+    }
+    auto* P_label = wmem_new(PNODE_POOL(P_item), item_label_t);
+    std::memcpy(P_label->representation, text.data(), text.size());
+    P_label->representation[text.size()] = '\0';
+    P_field_info->rep = P_label;
+}
+
+// With the call that fits the type the field was registered with, whatever the value's own type. A typed
+// item always takes the text as its label; another only when it has one, and only in a tree that is
+// shown.
 proto_item* add_typed_item(const T_prepared_item& item) {
     const auto [start, length] = item.span;
-    const int text_size = static_cast<int>(item.text.size());
-    const char* const text = item.text.data();
+    proto_item* P_item = nullptr;
     switch (item.type) {
         case FT_CHAR:
         case FT_UINT8:
@@ -113,49 +133,52 @@ proto_item* add_typed_item(const T_prepared_item& item) {
         case FT_UINT24:
         case FT_UINT32:
         case FT_FRAMENUM:
-            return proto_tree_add_uint_format(item.tree, item.hf_id, item.tvb, start, length,
-                                              static_cast<guint32>(get_integer(item.P_value)), "%.*s",
-                                              text_size, text);
+            P_item = proto_tree_add_uint(item.tree, item.hf_id, item.tvb, start, length,
+                                         static_cast<guint32>(get_integer(item.P_value)));
+            break;
         case FT_INT8:
         case FT_INT16:
         case FT_INT24:
         case FT_INT32:
-            return proto_tree_add_int_format(item.tree, item.hf_id, item.tvb, start, length,
-                                             static_cast<gint32>(get_integer(item.P_value)), "%.*s",
-                                             text_size, text);
+            P_item = proto_tree_add_int(item.tree, item.hf_id, item.tvb, start, length,
+                                        static_cast<gint32>(get_integer(item.P_value)));
+            break;
         case FT_UINT40:
         case FT_UINT48:
         case FT_UINT56:
         case FT_UINT64:
-            return proto_tree_add_uint64_format(item.tree, item.hf_id, item.tvb, start, length,
-                                                static_cast<guint64>(get_integer(item.P_value)), "%.*s",
-                                                text_size, text);
+            P_item = proto_tree_add_uint64(item.tree, item.hf_id, item.tvb, start, length,
+                                           static_cast<guint64>(get_integer(item.P_value)));
+            break;
         case FT_INT40:
         case FT_INT48:
         case FT_INT56:
         case FT_INT64:
-            return proto_tree_add_int64_format(item.tree, item.hf_id, item.tvb, start, length,
-                                               get_integer(item.P_value), "%.*s", text_size, text);
+            P_item = proto_tree_add_int64(item.tree, item.hf_id, item.tvb, start, length,
+                                          get_integer(item.P_value));
+            break;
         case FT_FLOAT:
-            return proto_tree_add_float_format(item.tree, item.hf_id, item.tvb, start, length,
-                                               static_cast<float>(get_float(item.P_value)), "%.*s", text_size,
-                                               text);
+            P_item = proto_tree_add_float(item.tree, item.hf_id, item.tvb, start, length,
+                                          static_cast<float>(get_float(item.P_value)));
+            break;
         case FT_DOUBLE:
-            return proto_tree_add_double_format(item.tree, item.hf_id, item.tvb, start, length,
-                                                get_float(item.P_value), "%.*s", text_size, text);
+            P_item = proto_tree_add_double(item.tree, item.hf_id, item.tvb, start, length,
+                                           get_float(item.P_value));
+            break;
         case FT_STRING:
         case FT_STRINGZ:
-            return proto_tree_add_string_format(item.tree, item.hf_id, item.tvb, start, length,
-                                                item.text_value.c_str(), "%.*s", text_size, text);
-        default: {
-            proto_item* P_item =
-                proto_tree_add_item(item.tree, item.hf_id, item.tvb, start, length, item.encoding);
-            if (item.has_text) {
-                proto_item_set_text(P_item, "%.*s", text_size, text);
+            P_item = proto_tree_add_string(item.tree, item.hf_id, item.tvb, start, length,
+                                           item.text_value.c_str());
+            break;
+        default:
+            P_item = proto_tree_add_item(item.tree, item.hf_id, item.tvb, start, length, item.encoding);
+            if (item.has_text && P_item != nullptr && PTREE_DATA(P_item)->visible) {
+                set_label(nullptr, P_item, item.text);
             }
             return P_item;
-        }
     }
+    set_label(item.tree, P_item, item.text);
+    return P_item;
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 #include "common/trace.h"
 
 namespace morvane {
+namespace {
+
+constexpr std::size_t K_first_records = 64;
+constexpr std::size_t K_first_name_size = 24;
+
+}  // namespace
 
 T_interpret_read_values::T_read_variable::T_read_variable(std::size_t offset, std::size_t size,
                                                           const T_attribute_value& value)
@@ -20,6 +26,11 @@ T_interpret_read_values::T_read_variable& T_interpret_read_values::append(std::s
                                                                           std::string_view name,
                                                                           const T_attribute_value& value) {
     spend_steps_on_bytes(sizeof(T_read_variable) + path.size() + name.size());
+    // A message has some tens of fields: room for them at once, rather than growing on the way.
+    if (A_read_variables.capacity() == 0) {
+        A_read_variables.reserve(K_first_records);
+        A_names.reserve(K_first_records * K_first_name_size);
+    }
     const std::size_t name_offset = A_names.size();
     M_CHECK_LT(name_offset, INT32_MAX);
     if (!path.empty()) {
@@ -96,7 +107,7 @@ void T_interpret_read_values::read_variable_group_begin(std::string_view name) {
 void T_interpret_read_values::read_variable_group_end() {
     M_TRACE_ENTER("read_variable_group_end", A_current_path);
     if (A_current_path.empty()) {
-        M_CHECK_NE(A_current_path, "");
+        M_CHECK_NOT_EMPTY(A_current_path);
     }
     const std::size_t dot = std::string_view(A_current_path).rfind('.');
     A_current_path.erase(dot == std::string::npos ? 0 : dot);
@@ -104,7 +115,7 @@ void T_interpret_read_values::read_variable_group_end() {
 
 void T_interpret_read_values::pinfo_variable_group_begin() {
     M_TRACE_ENTER("pinfo_variable_group_begin", A_current_path);
-    M_CHECK_EQ(A_current_path, "");
+    M_CHECK_EMPTY(A_current_path);
     read_variable_group_begin("pinfo");
     A_msg_pinfo_idx_begin = size();
 }

@@ -1,17 +1,12 @@
 #include "host/dissect_message.h"
 
 #include <epan/column-utils.h>
-#include <epan/proto_data.h>
-#include <epan/tap.h>
 #include <glib.h>
 
 #include <array>
-#include <iterator>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "common/byte_interpret_common_fatal.h"
 #include "common/get_string.h"
@@ -19,6 +14,7 @@
 #include "common/trace.h"
 #include "host/C_byte_interpret_velk_builder.h"
 #include "host/analyser_call.h"
+#include "host/dissect_message_states.h"
 #include "host/dissect_packet.h"
 #include "host/failure_popup.h"
 #include "host/pinfo_variables.h"
@@ -66,18 +62,6 @@ std::string to_utf8(const std::string& text) {
     return std::string(get_valid_utf8(text, buffer));
 }
 
-// Messages are numbered across every call for one frame: the analyser may call twice for a frame that
-// ends one message and holds the next. The count lives as long as this dissection of the frame.
-int get_message_number(const T_morvane_protocol_data& protocol_data, packet_info* pinfo) {
-    const int proto_id = protocol_data.ws_data.proto_id;
-    auto* P_count = static_cast<int*>(p_get_proto_data(pinfo->pool, pinfo, proto_id, 0));
-    if (P_count == nullptr) {
-        P_count = wmem_new0(pinfo->pool, int);
-        p_add_proto_data(pinfo->pool, pinfo, proto_id, 0, P_count);
-    }
-    return (*P_count)++;
-}
-
 bool interpret_text(T_message& message, T_interpret_data& data, const std::string& text, std::size_t& size) {
     return interpret_bytes_from_text(message.protocol_data.type_definitions, message.P_bytes, size, text,
                                      message.os, message.os, data);
@@ -116,100 +100,6 @@ std::int64_t compute_total_length(T_message& message, T_interpret_data& data) {
 void ask_for_more(packet_info* pinfo, std::int64_t total_length, int length) {
     pinfo->desegment_offset = 0;
     pinfo->desegment_len = static_cast<guint32>(std::min<std::int64_t>(total_length - length, G_MAXINT32));
-}
-
-// The state of the message, and the one whose global data it starts from (null without global data).
-// A message dissected again restarts its own state, at the same address: later messages may refer to it.
-struct T_message_states {
-    T_interpret_data_ptr RCP_state;
-    T_interpret_data_ptr RCP_globals_source;
-    // An index, not a pointer: a message of the same protocol inside this one may add elements.
-    std::ptrdiff_t saved_idx = -1;
-    int msg_number = 0;
-};
-
-// (frame number, message number): the order in which the messages of a protocol start.
-using T_message_key = std::pair<std::uint32_t, int>;
-
-T_message_key get_key(const T_saved_interpreted_data& element) {
-    return {element.frame_number, element.msg_idx};
-}
-
-// The messages of each protocol being dissected, outermost first. One that starts inside another of the
-// same protocol follows it, before the outer one is kept.
-struct T_message_in_progress {
-    T_message_key key;
-    T_interpret_data_ptr RCP_state;
-};
-
-std::array<std::vector<T_message_in_progress>, K_nb_of_protocol_slots> S_messages_in_progress;
-
-class C_message_in_progress_temporary {
-public:
-    C_message_in_progress_temporary(const T_morvane_protocol_data& protocol_data, T_message_key key,
-                                    const T_interpret_data_ptr& RCP_state)
-        : A_messages(S_messages_in_progress.at(protocol_data.proto_idx)) {
-        A_messages.push_back({key, RCP_state});
-    }
-    C_message_in_progress_temporary(const C_message_in_progress_temporary&) = delete;
-    C_message_in_progress_temporary& operator=(const C_message_in_progress_temporary&) = delete;
-    ~C_message_in_progress_temporary() { A_messages.pop_back(); }
-
-private:
-    std::vector<T_message_in_progress>& A_messages;
-};
-
-// Kept in the order the messages start, whatever the order they end in.
-void keep_message_state(std::vector<T_saved_interpreted_data>& saved, T_saved_interpreted_data element) {
-    auto position = saved.end();
-    while (position != saved.begin() && get_key(*std::prev(position)) > get_key(element)) {
-        --position;
-    }
-    saved.insert(position, std::move(element));
-}
-
-T_message_states get_message_states(T_morvane_protocol_data& protocol_data, std::uint32_t frame_number,
-                                    int msg_number) {
-    T_message_states states;
-    states.msg_number = msg_number;
-    if (protocol_data.global_data_type.empty()) {
-        states.RCP_state = T_interpret_data_ptr(new T_interpret_data);
-        M_TRACE("new T_interpret_data=" << states.RCP_state.get());
-        return states;
-    }
-    auto& saved = protocol_data.ws_data.saved_interpreted_datas;
-    const T_message_key key{frame_number, msg_number};
-    states.RCP_globals_source = protocol_data.ws_data.RCP_initial_global_data;
-    std::optional<T_message_key> source_key;
-    for (std::size_t idx = saved.size(); idx-- > 0;) {
-        T_saved_interpreted_data& element = saved[idx];
-        if (element.frame_number == frame_number && element.msg_idx == msg_number) {
-            states.saved_idx = static_cast<std::ptrdiff_t>(idx);
-            states.RCP_state = element.RCP_interpret_data;
-            states.RCP_state->restart();
-            if (idx > 0) {
-                states.RCP_globals_source = saved[idx - 1].RCP_interpret_data;
-            }
-            break;
-        }
-        if (get_key(element) < key) {
-            states.RCP_globals_source = element.RCP_interpret_data;
-            source_key = get_key(element);
-            break;
-        }
-    }
-    if (!states.RCP_state) {
-        // A message still in progress that started after the last one kept: this one is inside it.
-        const auto& in_progress = S_messages_in_progress.at(protocol_data.proto_idx);
-        if (!in_progress.empty() && in_progress.back().key < key &&
-            (!source_key || *source_key < in_progress.back().key)) {
-            states.RCP_globals_source = in_progress.back().RCP_state;
-        }
-        states.RCP_state = T_interpret_data_ptr(new T_interpret_data);
-        M_TRACE("GLOBAL_DATA new T_interpret_data=" << states.RCP_state.get());
-    }
-    states.RCP_state->copy_global_values(*states.RCP_globals_source);
-    return states;
 }
 
 void set_packet_id(const T_message& message, const std::string& packet_id) {
@@ -325,14 +215,7 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
     call_analyser([&] { proto_item_set_len(P_protocol_item, static_cast<gint>(item_length)); });
 
     if (is_body_read) {
-        if (states.saved_idx >= 0) {
-            protocol_data.ws_data.saved_interpreted_datas.at(states.saved_idx).RCP_interpret_data =
-                states.RCP_state;
-        } else if (!protocol_data.global_data_type.empty()) {
-            M_TRACE("GLOBAL_DATA saved_interpreted_datas.push_back");
-            keep_message_state(protocol_data.ws_data.saved_interpreted_datas,
-                               {pinfo->num, states.msg_number, states.RCP_state});
-        }
+        keep_message_state(protocol_data, states, pinfo->num);
         protocol_data.ws_data.tap_data.RCP_last_msg_interpret_data = states.RCP_state;
         queue_message_to_tap(protocol_data, pinfo, states.RCP_state);
         if (unread > 0 && (protocol_data.packet_contains_only_1_msg || has_total_length)) {
@@ -375,7 +258,7 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
     T_message_states states =
         get_message_states(protocol_data, pinfo->num, get_message_number(protocol_data, pinfo));
     T_interpret_data& data = *states.RCP_state;
-    const C_message_in_progress_temporary in_progress(protocol_data, {pinfo->num, states.msg_number},
+    const C_message_in_progress_temporary in_progress(protocol_data, pinfo->num, states.msg_number,
                                                       states.RCP_state);
     if (protocol_data.manage_wireshark_pinfo) {
         set_pinfo_variables(protocol_data, pinfo, data);

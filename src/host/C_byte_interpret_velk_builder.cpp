@@ -131,6 +131,7 @@ C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_ra
     // Decoded bytes live in a buffer that the next decoding rewrites, while the tree and the
     // sub-dissectors may still point at them: the packet gets a copy of its own.
     const gint size = raw_data.bit_count / 8;
+    M_CHECK_LE(size, context.frame.A_P_bytes - context.frame.A_initial_P_bytes);
     const std::uint8_t* P_bytes = context.frame.A_P_bytes - size;
     tvbuff_t* P_tvb = nullptr;
     call_analyser([&] {

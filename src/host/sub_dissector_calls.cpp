@@ -66,6 +66,7 @@ int call_subdissector_or_data(T_morvane_protocol_data& protocol_data, dissector_
                               int bit_size, const C_value* P_value_1, const C_value* P_value_2,
                               const C_value* P_value_3) {
     M_TRACE("call_subdissector_or_data " << bit_size);
+    M_CHECK_GE(bit_offset, 0);
     if (bit_offset % 8 != 0) {
         M_FATAL("raw/subproto/insproto only on an entire byte position");
     }

@@ -47,6 +47,9 @@ bool frame_to_main(T_context& context, T_type_definitions& type_definitions, std
 
 bool frame_to_field(T_context& context, const T_field_type_name& field, const T_data_names& names);
 bool frame_to_any(T_context& context, const T_field_type_name& field, const T_data_names& names);
+// frame_to_any for a field whose settings the caller has put in force itself, around the groups of its
+// element.
+bool frame_to_any_in_settings(T_context& context, const T_field_type_name& field, const T_data_names& names);
 
 // A list of fields (a struct body, a switch case, a branch, a function body). A field that fails is
 // noted on os_err and the list goes on, so the list never fails. Ends early, leaving it pending, when

@@ -10,6 +10,7 @@
 #include "common/byte_interpret_common_fatal.h"
 #include "common/trace.h"
 #include "interpreter/C_byte_interpret_builder.h"
+#include "interpreter/C_field_settings_temporary.h"
 #include "interpreter/byte_interpret.h"
 #include "interpreter/commands.h"
 #include "interpreter/control_flow.h"
@@ -113,13 +114,19 @@ bool dispatch_element(T_context& context, const T_field_type_name& field, const 
     if (field.P_switch_inline) {
         return frame_to_switch(context, *field.P_switch_inline, field, names);
     }
-    return frame_to_any(context, field, names);
+    return frame_to_any_in_settings(context, field, names);
 }
 
-// One element, in its groups. The groups are closed also when a jump leaves it.
+// One element, in its groups. The groups are closed also when a jump leaves it. The field's settings
+// hold around its groups too, so that a hidden struct shows no item of its own, and an inline block has
+// them as a typed field does.
 void frame_to_element(T_context& context, const T_field_type_name& field, const T_data_names& field_names,
                       const T_data_names& element_names) {
     T_interpret_data& data = context.data;
+    std::optional<C_field_settings_temporary> settings;
+    if (field.changes_settings) [[unlikely]] {
+        settings.emplace(data, field);
+    }
     const std::int32_t remaining_bits = context.frame.A_remaining_bits;
     bool has_output_group = false;
     std::optional<C_nesting_temporary> group_nesting;

@@ -7,6 +7,7 @@
 #include "common/bounds.h"
 #include "common/trace.h"
 #include "interpreter/C_byte_interpret_builder.h"
+#include "interpreter/C_field_settings_temporary.h"
 #include "interpreter/basic_type_readers.h"
 #include "interpreter/byte_interpret.h"
 #include "interpreter/commands.h"
@@ -56,9 +57,11 @@ constexpr std::array K_variants{
     T_key_word_variant{"insproto", E_variant_insproto},
 };
 
-// The fields that read no element of their own, so that they open no group even with a name.
-constexpr std::array<std::string_view, 25> K_types_without_group{
+// The fields that read no element of their own, so that they open no group even with a name. The name
+// of a decoder command is the decoder's.
+constexpr std::array<std::string_view, 26> K_types_without_group{
     "call",
+    "decoder",
     "msg",
     "set",
     "save_position",
@@ -170,26 +173,6 @@ bool frame_to_field(T_context& context, const T_field_type_name& field, const T_
 
 namespace {
 
-// Takes back at its end every variable read since its start, when the field says "forget".
-class C_forget_read_variables_temporary {
-public:
-    C_forget_read_variables_temporary(T_interpret_read_values& read_values, bool must_forget)
-        : A_read_values(read_values),
-          A_last_idx(must_forget ? read_values.get_last_read_variable_idx() : K_not_armed) {}
-    C_forget_read_variables_temporary(const C_forget_read_variables_temporary&) = delete;
-    C_forget_read_variables_temporary& operator=(const C_forget_read_variables_temporary&) = delete;
-    ~C_forget_read_variables_temporary() {
-        if (A_last_idx != K_not_armed) {
-            A_read_values.sup_all_read_variables_after(A_last_idx);
-        }
-    }
-
-private:
-    static constexpr int K_not_armed = -2;
-    T_interpret_read_values& A_read_values;
-    int A_last_idx;
-};
-
 bool call_type_handler(T_context& context, const T_field_type_name& field, const T_data_names& names) {
     if (field.P_frame_to_any_fct == nullptr) [[unlikely]] {
         compute_frame_to_functions(context.type_definitions, field);
@@ -201,22 +184,27 @@ bool call_type_handler(T_context& context, const T_field_type_name& field, const
     return field.P_frame_to_any_fct(context, field, names);
 }
 
-}  // namespace
-
-bool frame_to_any(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+bool frame_to_any_base(T_context& context, const T_field_type_name& field, const T_data_names& names,
+                       bool must_apply_settings) {
     M_TRACE_ENTER("frame_to_any", "data_type=" << field.type << " data_name=" << names.full);
     if (field.P_frame_to_field_fct == nullptr) [[unlikely]] {
         compute_frame_to_functions(context.type_definitions, field);
     }
-    if (!field.changes_settings) [[likely]] {
+    if (!must_apply_settings || !field.changes_settings) [[likely]] {
         return call_type_handler(context, field, names);
     }
-    T_interpret_data& data = context.data;
-    const C_forget_read_variables_temporary forget(data, field.must_forget);
-    const C_output_level_temporary output_level(data, field.output_level_delta);
-    const C_decoder_temporary decoder(data, field.str_decoder_function);
-    const C_byte_order_temporary byte_order(data, field.str_byte_order);
+    const C_field_settings_temporary settings(context.data, field);
     return call_type_handler(context, field, names);
+}
+
+}  // namespace
+
+bool frame_to_any(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    return frame_to_any_base(context, field, names, true);
+}
+
+bool frame_to_any_in_settings(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    return frame_to_any_base(context, field, names, false);
 }
 
 bool frame_to_fields(T_context& context, const T_fields& fields, const T_data_names& names) {

@@ -81,6 +81,31 @@ TEST(Fields, GroupEndsExactlyWhenItBegan) {
     }
 }
 
+TEST(Fields, SettingsOfAFieldHoldAroundItsGroups) {
+    const std::vector<T_row> rows = {
+        // A hidden element shows no item of its own, whether typed or written inline.
+        {"struct T { uint8 a ; } hide T s ; uint8 b ;", "0102", "b = 2\n"},
+        {"hide struct { uint8 a ; } s ; uint8 b ;", "0102", "b = 2\n"},
+        {"bitfield8 B { uint3 low ; uint5 high ; } hide B s ; uint8 b ;", "0102", "b = 2\n"},
+        {"uint8 k ; hide switch (k) { case 1 : uint8 one ; } uint8 b ;", "010203", "k = 1\nb = 3\n"},
+        // Shown inside hidden output: the item and what it holds.
+        {"output -- ; show struct { uint8 a ; } s ; uint8 b ;", "0102", "{ s\ns.a = 1\n} s 8\n"},
+        // A decoder command names a decoder, not an element.
+        {"decoder decoder_base64 ; uint8 b ; decoder nil ;", "51513d3d", "b = 65\n"},
+    };
+    for (const T_row& row : rows) {
+        const T_interpreted interpreted = interpret_row(row.description, row.hex);
+        EXPECT_TRUE(interpreted.is_ok) << row.description << '\n' << interpreted.err;
+        EXPECT_EQ(interpreted.record, row.expected_out) << row.description;
+    }
+
+    C_interpret_rows forgetting("forget struct { uint8 a ; } s ; uint8 b ;");
+    T_interpret_data data;
+    EXPECT_TRUE(forgetting.interpret("0102", false, &data).is_ok);
+    EXPECT_FALSE(data.is_read_variable("s.a"));
+    EXPECT_TRUE(data.is_read_variable("b"));
+}
+
 TEST(Fields, GroupsNestedTooDeepEndWithTheirBound) {
     // Each level is a struct type and four inline blocks: five groups, one struct nesting.
     const T_interpreted interpreted = interpret_row(

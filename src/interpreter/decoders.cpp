@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/trace.h"
+#include "interpreter/control_flow.h"
 #include "interpreter/decoder_builtins.h"
 #include "interpreter/function_call.h"
 #include "model/T_expression.h"
@@ -31,8 +32,13 @@ bool frame_to_function_base_decoder(T_context& context, const std::string& decod
     if (decoder == nullptr) {
         C_value result;
         bool is_determined = true;
-        return frame_to_function_base_scoped(context, function, arguments, names, E_call_mode_statement,
-                                             result, false, is_determined);
+        frame_to_function_base_scoped(context, function, arguments, names, E_call_mode_statement, result,
+                                      false, is_determined);
+        // A break or a continue in the function ends the read that called it, for the loop around.
+        if (context.jump) [[unlikely]] {
+            throw_pending_jump(context);
+        }
+        return true;
     }
     if (arguments.size() != 2) {
         M_FATAL(decoder_name << " expect 2 parameters");

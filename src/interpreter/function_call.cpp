@@ -47,22 +47,15 @@ bool compute_arguments(T_context& context, const T_function_definition& function
     for (std::size_t idx = 0; idx < function.parameters.size(); ++idx) {
         const T_function_parameter& parameter = function.parameters[idx];
         const bool has_argument = idx < arguments.size();
-        if (parameter.direction != T_function_parameter::E_direction_in) {
-            if (!has_argument || !arguments[idx].is_a_variable()) {
-                M_FATAL("out or in_out parameter[" << idx << "] must be a variable");
-            }
-            if (pre_compute) {
-                is_determined = false;
-            } else {
-                values[idx].target_name = arguments[idx].get_variable_name();
-                values[idx].target_idx = context.data.get_ref_target_idx(values[idx].target_name);
-            }
-            continue;
+        const bool is_a_reference = parameter.direction != T_function_parameter::E_direction_in;
+        if (is_a_reference && (!has_argument || !arguments[idx].is_a_variable())) {
+            M_FATAL("out or in_out parameter[" << idx << "] must be a variable");
         }
         if (pre_compute && has_argument && arguments[idx].is_a_variable()) {
             is_determined = false;
             continue;
         }
+        // The variable of an out or in_out parameter must fit the parameter as an in value would.
         C_value value = has_argument ? arguments[idx].compute(context, names) : parameter.default_value;
         if (pre_compute && has_argument && !arguments[idx].is_constant()) {
             is_determined = false;
@@ -73,7 +66,12 @@ bool compute_arguments(T_context& context, const T_function_definition& function
         if (!post_treatment(context.type_definitions, context.data, parameter, value, error)) {
             M_FATAL("Parameter " << parameter.name << " : " << error);
         }
-        values[idx].attribute = T_attribute_value(value);
+        if (is_a_reference) {
+            values[idx].target_name = arguments[idx].get_variable_name();
+            values[idx].target_idx = context.data.get_ref_target_idx(values[idx].target_name);
+        } else {
+            values[idx].attribute = T_attribute_value(value);
+        }
     }
     return is_determined;
 }

@@ -59,6 +59,13 @@ TEST(FunctionCall, MisusesAreFatal) {
         {"function void f () { } var int64 x = f () ;", "", "void function can not return a value."},
         {"function int64 f () { } call f () ;", "", "No return in a not void function"},
         {"function int64 f (in int64{min=0} p) { return p ; } var int64 x = f (-1) ;", "", "Parameter p : "},
+        // The variable of an in_out or out parameter is checked against it as an in value is.
+        {"function void f (in_out uint8 p) { } var int16 v = 300 ; call f (v) ;", "",
+         "Overflow value 300 on parameter uint8 p"},
+        {"function void f (out uint8{min=1} p) { set p = 5 ; } var int16 v = 0 ; call f (v) ;", "",
+         "Parameter p : "},
+        {"function void f (in_out string p) { } var int16 v = 1 ; call f (v) ;", "",
+         "Integer value for parameter p. Expecting string"},
     };
     for (const T_row& row : rows) {
         const T_interpreted interpreted = interpret_row(row.description, row.hex);
@@ -82,6 +89,11 @@ TEST(FunctionCall, BreakLeavingAFunctionReachesTheCallersLoop) {
         // As a statement.
         {"function void stop () { break ; } loop_nb_times (3) { uint8 v ; call stop () ; }", "01",
          "[0].v = 1\n"},
+        // As the decoder of a field: the field is not read.
+        {"function void dec (in frame frame, in uint32 nb) { uint8 x ; if (x == 0) { break ; } "
+         "call frame_append_data (frame, \"A\") ; } "
+         "loop_nb_times (3) { decoder dec ; uint8 a ; decoder nil ; } decoder nil ; uint8 after ;",
+         "01 00 07", "[0].a.x = 1\n[0].a = 65\n[1].a.x = 0\nafter = 7\n"},
     };
     for (const T_row& row : rows) {
         const T_interpreted interpreted = interpret_row(row.description, row.hex);

@@ -9,36 +9,11 @@
 #include <vector>
 
 #include "common/byte_interpret_common_fatal.h"
-#include "common/get_number.h"
 #include "common/trace.h"
+#include "host/field_types.h"
 
 namespace morvane {
 namespace {
-
-enum E_field_kind { E_field_int, E_field_float, E_field_string, E_field_bytes, E_field_without };
-
-struct T_basic_field {
-    std::string_view type;
-    E_field_kind kind;
-    int bit_size;  // what basic_type_bit_size becomes; 0 leaves it alone
-};
-
-constexpr T_basic_field K_basic_fields[] = {
-    {"int8", E_field_int, 8},         {"uint8", E_field_int, 8},
-    {"int16", E_field_int, 16},       {"uint16", E_field_int, 16},
-    {"int24", E_field_int, 32},       {"uint24", E_field_int, 32},
-    {"int32", E_field_int, 32},       {"uint32", E_field_int, 32},
-    {"int40", E_field_int, 64},       {"int48", E_field_int, 64},
-    {"int64", E_field_int, 64},       {"uint40", E_field_int, 64},
-    {"uint48", E_field_int, 64},      {"uint64", E_field_int, 64},
-    {"float32", E_field_float, 32},   {"float64", E_field_float, 64},
-    {"spare", E_field_int, 8},        {"char", E_field_int, 8},
-    {"schar", E_field_int, 8},        {"uchar", E_field_int, 8},
-    {"string", E_field_string, 0},    {"string_nl", E_field_string, 0},
-    {"raw", E_field_bytes, 0},        {"subproto", E_field_without, 0},
-    {"insproto", E_field_without, 0}, {"padding_bits", E_field_without, 0},
-    {"msg", E_field_without, 0},
-};
 
 constexpr std::string_view K_commands[] = {
     "debug_print",
@@ -71,37 +46,9 @@ constexpr std::string_view K_control_statements[] = {
     "if", "while", "do_while", "loop_size_bytes", "loop_size_bits", "loop_nb_times",
 };
 
-// By byte count minus 1; FT_NONE where there is no such integer.
-constexpr std::array<ftenum, 8> K_unsigned_types = {FT_UINT8, FT_UINT16, FT_UINT24, FT_UINT32,
-                                                    FT_NONE,  FT_NONE,   FT_NONE,   FT_UINT64};
-constexpr std::array<ftenum, 8> K_signed_types = {FT_INT8, FT_INT16, FT_INT24, FT_INT32,
-                                                  FT_NONE, FT_NONE,  FT_NONE,  FT_INT64};
-
 template <std::size_t N>
 bool is_one_of(const std::string_view (&words)[N], std::string_view word) {
     return std::ranges::find(words, word) != std::end(words);
-}
-
-const T_basic_field* find_basic_field(std::string_view type) {
-    const auto found = std::ranges::find(K_basic_fields, type, &T_basic_field::type);
-    return found != std::end(K_basic_fields) ? found : nullptr;
-}
-
-// "uint1" to "uint32", "int2" to "int31".
-bool is_a_bit_count_type(const std::string& type, int& bit_count) {
-    std::int32_t count = 0;
-    if (type.starts_with("uint")) {
-        if (get_number(type.substr(4), &count) && count >= 1 && count <= 32) {
-            bit_count = count;
-            return true;
-        }
-    } else if (type.starts_with("int")) {
-        if (get_number(type.substr(3), &count) && count >= 2 && count <= 31) {
-            bit_count = count;
-            return true;
-        }
-    }
-    return false;
 }
 
 // The analyser keeps every text it is given for the life of the process, and shows it as UTF-8.
@@ -160,7 +107,7 @@ void add_field_int(T_registration& registration, int field_idx, const T_field_ty
     }
     M_CHECK_GE(byte_count, 1);
     M_CHECK_LE(byte_count, 8);
-    const ftenum type = (is_signed ? K_signed_types : K_unsigned_types)[byte_count - 1];
+    const ftenum type = get_integer_field_type(byte_count, is_signed);
     M_CHECK_NE(type, FT_NONE);
     add_field(registration, field_idx, get_field_texts(field), type, BASE_DEC, P_strings);
 }

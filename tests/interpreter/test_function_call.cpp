@@ -115,6 +115,15 @@ TEST(FunctionCall, StatementDropsTheValue) {
     EXPECT_EQ(interpreted.out, "f.v = 1\nafter = 2\n");
 }
 
+TEST(FunctionCall, CallWithConstantArgumentsRunsForEachMessage) {
+    // The definitions are folded when they are read; the call is still made per message.
+    C_interpret_rows rows(
+        "function int64 f (in int64 a) { uint8 v ; return v + a ; } struct T { var int64 x = f (1) ; } T t "
+        ";");
+    EXPECT_EQ(rows.interpret("05").out, "t.x.v = 5\nt.x = 6\n");
+    EXPECT_EQ(rows.interpret("07").out, "t.x.v = 7\nt.x = 8\n");
+}
+
 TEST(FunctionCall, RecursionEndsWithTheNestingBound) {
     const T_interpreted interpreted =
         interpret_row("struct T ; function void g () { T t ; } struct T { call g () ; } T t ;", "");

@@ -1,8 +1,13 @@
 // A description and the bytes of one message: the text up to the first NUL is read as definitions
-// followed by the statements of the main text, the rest is the message.
+// followed by the statements of the main text, the rest is the message. A text that begins with the
+// word DEBUG is interpreted traced, as a main file with that word in its header is.
+//
+// The message is interpreted three times: from the text, then twice with the statements kept, as the
+// host does for the messages of a capture.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,6 +18,7 @@
 #include "interpreter/byte_interpret.h"
 #include "language/byte_interpret_build_types.h"
 #include "language/byte_interpret_build_types_context.h"
+#include "model/C_kept_parse.h"
 #include "model/T_interpret_data.h"
 #include "model/T_type_definitions.h"
 
@@ -23,16 +29,22 @@ namespace {
 // Every report is taken and dropped, as the host's header builder does.
 class C_discarding_builder : public C_byte_interpret_builder {};
 
+constexpr std::string_view K_traced = "DEBUG ";
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* P_data, std::size_t size) {
     set_trace_stream(S_null_stream);
     // As the host does before each file: a failed reading leaves its location for its catcher.
     build_types_context_reset();
-    const std::string_view input(reinterpret_cast<const char*>(P_data), size);
+    std::string_view input(reinterpret_cast<const char*>(P_data), size);
     const std::size_t end_of_text = input.find('\0');
     if (end_of_text == std::string_view::npos) {
         return -1;
+    }
+    C_trace_level_temporary trace_level;
+    if (input.starts_with(K_traced)) {
+        trace_level.set(1);
     }
     std::istringstream is{std::string(input.substr(0, end_of_text))};
     T_type_definitions type_definitions;
@@ -47,15 +59,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* P_data, std::size_t si
     }
 
     const std::string_view message = input.substr(end_of_text + 1);
+    const auto* P_message = reinterpret_cast<const std::uint8_t*>(message.data());
     C_discarding_builder builder;
     const C_byte_interpret_builder_temporary current_builder(&builder);
-    T_interpret_data data;
-    std::size_t message_size = message.size();
-    try {
-        interpret_bytes_from_text(type_definitions, reinterpret_cast<const std::uint8_t*>(message.data()),
-                                  message_size, main_text, S_null_stream, S_null_stream, data);
-    } catch (const std::exception&) {
-        // What the host catches around each message, a text built-in given a position beyond its text.
+    const C_kept_parse<T_fields> kept;
+    for (int run = 0; run < 3; ++run) {
+        T_interpret_data data;
+        std::size_t message_size = message.size();
+        try {
+            if (run == 0) {
+                interpret_bytes_from_text(type_definitions, P_message, message_size, main_text, S_null_stream,
+                                          S_null_stream, data);
+            } else {
+                interpret_bytes_kept(type_definitions, P_message, message_size, main_text, kept,
+                                     S_null_stream, S_null_stream, data);
+            }
+        } catch (const C_byte_interpret_exception&) {
+        } catch (const std::out_of_range&) {
+            // A text built-in given a position beyond its text: the host ends the packet there.
+        }
     }
     return 0;
 }

@@ -167,6 +167,15 @@ C_e2e_rig::C_e2e_rig(const std::map<std::string, std::string>& files, const std:
              {"WIRESHARK_PLUGIN_DIR", (A_home / "plugins").string()},
              {"WIRESHARK_MORVANE_DISSECTOR_DIR", home},
              {"WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR", home}};
+#ifdef MORVANE_PRELOAD
+    // A sanitizer build of the plugin: the runtime goes first into tshark, whose own allocations at exit
+    // are not ours to report.
+    A_env["LD_PRELOAD"] = MORVANE_PRELOAD;
+    A_env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0";
+    A_env["UBSAN_OPTIONS"] = "print_stacktrace=1";
+    // The extcap helpers tshark starts would inherit the runtime, and some of them hang at their exit.
+    A_env["WIRESHARK_EXTCAP_DIR"] = (A_home / "no-extcap").string();
+#endif
     if (geteuid() == 0) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(A_home)) {
             (void)!chown(entry.path().c_str(), K_nobody, K_nobody);

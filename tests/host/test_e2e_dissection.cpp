@@ -117,6 +117,8 @@ TEST(E2eDissection, TotalLengthFramesTheStreamWhateverTheBody) {
     EXPECT_EQ(rig.values("_ws.col.Info"), std::vector<std::string>{"50001 > 47100 [1] [2] [3]"});
     const T_tshark_result tree = rig.tshark({"-V"});
     EXPECT_NE(tree.out.find("error: 2 bytes NOT read into message"), std::string::npos) << tree.out;
+    // Every expert info of the protocol answers one filter.
+    EXPECT_EQ(rig.values("frame.number", {"-Y", "vt.malformed"}), std::vector<std::string>{"1"});
 }
 
 TEST(E2eDissection, ShortHeaderWaitsForTheNextSegment) {
@@ -287,6 +289,14 @@ TEST(E2eDissection, MissingSubDissectorIsReportedAndFallsBackToData) {
                         "exist).\n\nExplicit calls to this subdissector will NOT work.\n"),
         std::string::npos)
         << result.err;
+}
+
+TEST(E2eDissection, DecodeAsTableOffersTheProtocol) {
+    T_description description{"uint8 v ;"};
+    description.header += "ADD_FOR_DECODE_AS_TABLE udp.port\n";
+    C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("0102")}, -1, 47200));
+    EXPECT_EQ(rig.values("vt.v"), std::vector<std::string>{""});
+    EXPECT_EQ(rig.values("vt.v", {"-d", "udp.port==47200,vt"}), std::vector<std::string>{"2"});
 }
 
 TEST(E2eDissection, RangeAttachesEachValueAndEndsAtTheLargest) {

@@ -58,3 +58,13 @@ template <class T_left, class T_right>
 #define M_CHECK_LE(left, right) M_CHECK_RELATION(#left, left, <=, ">", #right, right)
 #define M_CHECK_GT(left, right) M_CHECK_RELATION(#left, left, >, "<=", #right, right)
 #define M_CHECK_GE(left, right) M_CHECK_RELATION(#left, left, >=, "<", #right, right)
+
+// A text compared with "": the failure reads as M_CHECK_EQ(text, "") or M_CHECK_NE(text, "") would.
+#define M_CHECK_EMPTY(text)         \
+    (std::string_view(text).empty() \
+         ? void()                   \
+         : ::morvane::raise_failed_comparison(#text, text, "!=", "\"\"", "", __FILE_NAME__, __LINE__))
+#define M_CHECK_NOT_EMPTY(text)      \
+    (!std::string_view(text).empty() \
+         ? void()                    \
+         : ::morvane::raise_failed_comparison(#text, text, "==", "\"\"", "", __FILE_NAME__, __LINE__))

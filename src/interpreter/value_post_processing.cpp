@@ -90,7 +90,9 @@ bool check_constraints(const T_type_definitions& type_definitions, T_interpret_d
     for (const T_field_constraint& constraint : field.constraints) {
         if (constraint.min.has_text()) {
             if (value < constraint.min) {
-                error = (error.empty() ? "ERROR" : error + " and") + " is < to " + constraint.min.as_string();
+                error.append(error.empty() ? "ERROR" : " and")
+                    .append(" is < to ")
+                    .append(constraint.min.as_string());
                 return false;
             }
             error.clear();

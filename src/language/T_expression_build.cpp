@@ -252,7 +252,7 @@ void T_expression::build_expression_array(const T_type_definitions& type_definit
     std::string str_array_index;
     while (split_at_matching_brackets(rest, '[', ']', before, str_array_index, rest) == E_split_found) {
         A_variable_or_function_name += before + "[]";
-        M_CHECK_NE(str_array_index, "");
+        M_CHECK_NOT_EMPTY(str_array_index);
         A_operands.emplace_back().build_expression_str(type_definitions, str_array_index);
     }
     A_variable_or_function_name += rest;

@@ -235,7 +235,7 @@ std::string read_next_word(std::istream& is) {
 std::string build_field(const T_parser& parser, std::string first_word, T_field_type_name& field,
                         bool must_read_next) {
     M_TRACE_ENTER("build_field", first_word);
-    M_CHECK_NE(first_word, "");
+    M_CHECK_NOT_EMPTY(first_word);
     const bool is_const = build_prefixes(parser.is, first_word, field);
     field.type = parser.type_definitions.get_final_type(first_word);
     const bool is_if = field.type == "if";

@@ -128,7 +128,7 @@ std::string build_types_no_include(std::istream& is, T_type_definitions& type_de
 void build_types_from_string(const std::string& text, T_type_definitions& type_definitions) {
     std::istringstream is(text);
     const std::string result = build_types_no_include(is, type_definitions);
-    M_CHECK_EQ(result, "");
+    M_CHECK_EMPTY(result);
 }
 
 bool build_forward_declaration(const T_parser& parser, T_type_definitions::E_type_kind type_kind,

@@ -20,23 +20,23 @@ struct T_specification {
 };
 
 void check_no_offset_or_expression(const T_field_type_name_base& field) {
-    M_CHECK_EQ(field.transform_offset.as_string(), "");
+    M_CHECK_EMPTY(field.transform_offset.as_string());
     M_CHECK_EQ(field.transform_expression.is_defined(), false);
 }
 
 void check_no_transform(const T_field_type_name_base& field) {
-    M_CHECK_EQ(field.transform_quantum.as_string(), "");
+    M_CHECK_EMPTY(field.transform_quantum.as_string());
     check_no_offset_or_expression(field);
 }
 
 void check_no_display(const T_field_type_name_base& field) {
-    M_CHECK_EQ(field.str_display, "");
-    M_CHECK_EQ(field.str_display_expression, "");
+    M_CHECK_EMPTY(field.str_display);
+    M_CHECK_EMPTY(field.str_display_expression);
 }
 
 void set_field_no_statement(const T_specification& specification) {
     T_field_type_name_base& field = specification.field;
-    M_CHECK_EQ(field.no_statement.as_string(), "");
+    M_CHECK_EMPTY(field.no_statement.as_string());
     field.no_statement = specification.build_value(specification.text);
 }
 
@@ -101,20 +101,20 @@ void set_field_display_expression(const T_specification& specification) {
 
 void set_field_dissector(const T_specification& specification) {
     T_field_type_name_base& field = specification.field;
-    M_CHECK_EQ(field.str_dissector, "");
+    M_CHECK_EMPTY(field.str_dissector);
     field.str_dissector = specification.text;
     specification.type_definitions.add_dissector_name(specification.text);
 }
 
 void set_field_decoder_function(const T_specification& specification) {
     T_field_type_name_base& field = specification.field;
-    M_CHECK_EQ(field.str_decoder_function, "");
+    M_CHECK_EMPTY(field.str_decoder_function);
     field.str_decoder_function = specification.text;
 }
 
 void set_field_byte_order(const T_specification& specification) {
     T_field_type_name_base& field = specification.field;
-    M_CHECK_EQ(field.str_byte_order, "");
+    M_CHECK_EMPTY(field.str_byte_order);
     field.str_byte_order = specification.text;
 }
 
@@ -179,7 +179,7 @@ bool set_field_name_specification(T_field_type_name_base& field, const std::stri
 
 void set_field_size_or_parameter(const T_type_definitions& type_definitions, T_field_type_name_base& field,
                                  const std::string& text) {
-    M_CHECK_EQ(field.str_size_or_parameter, "");
+    M_CHECK_EMPTY(field.str_size_or_parameter);
     // Specifications may still stand before the parameter, as in subproto{dissector=ip}(*).
     const std::string_view type = type_definitions.get_bare_final_type(field.type);
     if ((text.empty() && !is_a_string_type(type)) || (text == "*" && !is_a_raw_type(type))) {

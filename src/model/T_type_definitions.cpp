@@ -36,7 +36,7 @@ std::string_view get_bare_type(std::string_view type) {
 void T_type_definitions::declare_type(E_type_kind type_kind, const std::string& type_name) {
     M_CHECK_NE(type_kind, E_type_none);
     M_CHECK_NE(type_kind, E_type_alias);
-    M_CHECK_NE(type_name, "");
+    M_CHECK_NOT_EMPTY(type_name);
     const E_type_kind defined_kind = get_type_kind_by_definition(type_name);
     const E_type_kind declared_kind = get_type_kind(type_name);
     if (defined_kind == type_kind || declared_kind == type_kind) {
@@ -50,7 +50,7 @@ void T_type_definitions::declare_type(E_type_kind type_kind, const std::string& 
 void T_type_definitions::check_new_type_name(const std::string& type_name, E_type_kind type_kind,
                                              bool must_override) const {
     M_CHECK_NE(type_kind, E_type_none);
-    M_CHECK_NE(type_name, "");
+    M_CHECK_NOT_EMPTY(type_name);
     const E_type_kind defined_kind = get_type_kind_by_definition(type_name);
     check_same_kind(get_type_kind(type_name), type_kind, type_name, "declared");
     check_same_kind(defined_kind, type_kind, type_name, "exist");

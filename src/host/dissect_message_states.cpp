@@ -2,7 +2,9 @@
 
 #include <epan/proto_data.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -66,21 +68,22 @@ T_message_states get_message_states(T_morvane_protocol_data& protocol_data, std:
     const T_message_key key{frame_number, msg_number};
     states.RCP_globals_source = protocol_data.ws_data.RCP_initial_global_data;
     std::optional<T_message_key> source_key;
-    for (std::size_t idx = saved.size(); idx-- > 0;) {
+    // The list is in order: the last message that does not start after this one is this one or the one
+    // before it. A search, not a walk from the end: a second pass over the capture visits every message.
+    const auto after = std::ranges::upper_bound(saved, key, std::less<>(), get_key);
+    if (after != saved.begin()) {
+        const auto idx = static_cast<std::size_t>(std::distance(saved.begin(), after) - 1);
         T_saved_interpreted_data& element = saved[idx];
-        if (element.frame_number == frame_number && element.msg_idx == msg_number) {
+        if (get_key(element) == key) {
             states.saved_idx = static_cast<std::ptrdiff_t>(idx);
             states.RCP_state = element.RCP_interpret_data;
             states.RCP_state->restart();
             if (idx > 0) {
                 states.RCP_globals_source = saved[idx - 1].RCP_interpret_data;
             }
-            break;
-        }
-        if (get_key(element) < key) {
+        } else {
             states.RCP_globals_source = element.RCP_interpret_data;
             source_key = get_key(element);
-            break;
         }
     }
     if (!states.RCP_state) {

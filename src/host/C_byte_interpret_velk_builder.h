@@ -28,7 +28,6 @@ public:
 
     // A complete message shows missing data as an error instead of asking for more bytes.
     void set_complete_msg(bool complete_msg) { A_complete_msg = complete_msg; }
-    void set_complete_message(bool complete_msg) { set_complete_msg(complete_msg); }
     bool get_complete_msg() const { return A_complete_msg; }
 
     void interpret_builder_missing_data(const T_context& context, const T_field_type_name& field,

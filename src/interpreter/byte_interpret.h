@@ -1,7 +1,8 @@
 // The front door of the interpreter, and its switchboard. Every statement and every field goes through
 // two steps: frame_to_field calls the record's statement handler, frame_to_any applies the field's own
-// settings (forget, hide or show, decoder, byte order) and calls its type handler. Both handlers are
-// chosen once per record by compute_frame_to_functions (declared with the language seam).
+// settings (forget, hide or show, decoder, byte order) and calls its type handler. For a field of a list
+// the element's handler puts those settings in force around the element's groups instead. Both handlers
+// are chosen once per record by compute_frame_to_functions (declared with the language seam).
 #pragma once
 
 #include <cstdint>

@@ -45,6 +45,27 @@ constexpr T_command_severity K_command_severities[] = {
 // error, fatal and any other word.
 constexpr T_command_severity K_error_severity{"", PI_ERROR, K_ERROR_VELK_FIELD_IDX};
 
+// The trace names the value's kind as the description gave it; the item itself is added as its field was
+// registered.
+void trace_promotion(const T_field_type_name& field, const T_output_value& value, const std::string& text) {
+    const bool is_unsigned = value.final_type.starts_with("u");
+    const bool is_wide = value.bit_size > 32;
+    const C_value::E_type type = value.attribute.get_value().get_type();
+    const char* variant = nullptr;
+    const char* prefix = "PROMOTION";
+    if (field.must_be_float()) {
+        variant = "double";
+    } else if (field.must_be_integer()) {
+        variant = value.bit_size >= 0 ? "int64" : is_unsigned ? "uint32" : "int32";
+    } else if (type == C_value::E_type_integer) {
+        prefix = "bsew PROMOTION";
+        variant = is_unsigned ? (is_wide ? "uint64" : "uint32") : (is_wide ? "int64" : "int32");
+    }
+    if (variant != nullptr) {
+        M_TRACE(prefix << " velk add item " << variant << " = " << text);
+    }
+}
+
 void trace_slot(const char* slot, const T_data_names& names) {
     M_TRACE(slot << " data_name=" << names.full << "  data_simple_name=" << names.simple);
 }
@@ -112,6 +133,9 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     assign_item_name(text, field, names.simple);
     text.append(": ").append(value.display_text);
     M_TRACE("velk add item = " << text);
+    if (is_tracing()) [[unlikely]] {
+        trace_promotion(field, value, text);
+    }
     // A value read from the data ends at the cursor; a computed one carries no bytes.
     const std::int64_t bit_size = std::max(value.bit_size, 0);
     add_item(get_place(), {.field_idx = field.field_idx,

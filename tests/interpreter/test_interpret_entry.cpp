@@ -85,6 +85,12 @@ TEST(InterpretEntry, FailedStatementOfTheMainTextEndsIt) {
     EXPECT_EQ(interpreted.out, "n = -1\n");
     EXPECT_EQ(interpreted.err, "Error array size= n data= \n type= uint8 variable= f\n");
     EXPECT_EQ(interpreted.record, "n = -1\nerror : Error array size= n for f\n");
+
+    // A field that fails in its element does not fail the statement: the main text goes on.
+    const T_interpreted going_on = interpret_row("var int64 n = -1 ; raw(n) r ; uint8 b ;", "07");
+    EXPECT_TRUE(going_on.is_ok);
+    EXPECT_EQ(going_on.out, "n = -1\nb = 7\n");
+    EXPECT_EQ(going_on.err, "Error raw size= n data= r\nError field data= \n");
 }
 
 TEST(InterpretEntry, ResolutionOrderGivesStructsAndEnumsPrecedence) {

@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -45,6 +46,9 @@ T_kept_texts& get_kept_texts(const T_morvane_protocol_data& protocol_data) {
     }
     return kept;
 }
+
+// Far below what any count of output commands can make up.
+constexpr int K_no_output = std::numeric_limits<std::int32_t>::min() / 2;
 
 // What one message reads and writes, for the steps below.
 struct T_message {
@@ -274,6 +278,9 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
         C_byte_interpret_velk_builder_base header_builder(protocol_data.proto_idx, tvb, pinfo, tree, tree);
         C_byte_interpret_builder_temporary header_builder_temporary(&header_builder);
         header_builder.set_complete_msg(protocol_data.packet_contains_only_complete_msg);
+        // The header pass shows nothing but missing data, so its values need no text; a traced run still
+        // writes them. The output command's own changes outlast the pass as usual.
+        const C_output_level_temporary quiet_header(data, is_tracing() ? 0 : K_no_output);
         std::size_t size = static_cast<std::size_t>(length);
         const T_kept_texts& kept = get_kept_texts(protocol_data);
         if (!interpret_kept_text(message, data, kept.header_text, kept.header, size)) {

@@ -63,7 +63,6 @@ public:
     }
 
     const char* get_name() const { return A_name; }
-    bool is_armed() const { return armed; }
     void disarm() { armed = false; }
 
 private:

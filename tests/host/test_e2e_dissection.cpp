@@ -291,6 +291,29 @@ TEST(E2eDissection, MissingSubDissectorIsReportedAndFallsBackToData) {
         << result.err;
 }
 
+// The message id is the header's; one that is empty is said in the tree, one that is missing stops the
+// message before it has an item.
+TEST(E2eDissection, MessageIdEmptyOrMissing) {
+    T_description empty_id{"uint8 v ;"};
+    std::string text = empty_id.text();
+    text.replace(text.find("uint8 id ;"), 10, "uint8 size ; string(size) id ;");
+    C_e2e_rig rig({{"vt.velk", text}}, udp_capture({hex("0009")}));
+    const T_tshark_result result = rig.tshark({"-V"});
+    EXPECT_NE(
+        result.out.find("fatal: value of id (MSG_ID_FIELD_NAME) NOT found into T_head (MSG_HEADER_TYPE)"),
+        std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("    v: 9\n"), std::string::npos) << result.out;
+
+    T_description missing_id{"uint8 v ;", "", T_description::K_on_udp_one_message,
+                             "if (0) { uint8 other ; }"};
+    text = missing_id.text();
+    text.replace(text.find("MSG_ID_FIELD_NAME id"), 20, "MSG_ID_FIELD_NAME other");
+    C_e2e_rig missing({{"vt.velk", text}}, udp_capture({hex("0109")}));
+    EXPECT_EQ(missing.values("frame.number", {"-Y", "vt"}), std::vector<std::string>{});
+    EXPECT_NE(missing.trace().find("F       Did NOT find other (MSG_ID_FIELD_NAME)\n"), std::string::npos);
+}
+
 TEST(E2eDissection, DecodeAsTableOffersTheProtocol) {
     T_description description{"uint8 v ;"};
     description.header += "ADD_FOR_DECODE_AS_TABLE udp.port\n";

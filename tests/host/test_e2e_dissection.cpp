@@ -314,6 +314,24 @@ TEST(E2eDissection, MessageIdEmptyOrMissing) {
     EXPECT_NE(missing.trace().find("F       Did NOT find other (MSG_ID_FIELD_NAME)\n"), std::string::npos);
 }
 
+// A fatal error outside the interpreter ends its message, which counts no byte; the analyser goes on.
+TEST(E2eDissection, MessageThatThrowsEndsAlone) {
+    T_description description{"uint8 v ;"};
+    description.header = "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES " + std::to_string(K_e2e_port) +
+                         "\nMSG_TOTAL_LENGTH no_such_variable\n";
+    C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("0102"), hex("0304")}));
+    const T_tshark_result result = rig.tshark({"-V"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.find("Dissector bug"), std::string::npos);
+    const std::string trace = rig.trace();
+    std::size_t count = 0;
+    for (std::size_t at = trace.find("F       Unexpected exception "); at != std::string::npos;
+         at = trace.find("F       Unexpected exception ", at + 1)) {
+        ++count;
+    }
+    EXPECT_EQ(count, 2u) << trace.substr(0, 3000);
+}
+
 TEST(E2eDissection, DecodeAsTableOffersTheProtocol) {
     T_description description{"uint8 v ;"};
     description.header += "ADD_FOR_DECODE_AS_TABLE udp.port\n";

@@ -23,6 +23,10 @@ TEST(ValidUtf8, ValidTextIsTheSameTextAndOtherIsMended) {
         {"\x7f~", true},
         {"ab\xff", false},
         {"\xc3", false},
+        {"sample[7].temperature", true},
+        {"sample[7]\0temperature"sv, false},
+        {"sample[7].temp\xe9rature", false},
+        {"12345678\x80", false},
     };
     for (const T_case& one : cases) {
         std::string buffer;

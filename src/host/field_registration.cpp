@@ -62,6 +62,7 @@ struct T_registration {
     int counter = 0;
     bool inside_bitfield = false;
     std::vector<const T_struct_definition*> field_struct_path;
+    bool is_check_only = false;  // the entries get no texts and no value tables
 };
 
 struct T_field_texts {
@@ -80,6 +81,10 @@ void add_field(T_registration& registration, int field_idx, const T_field_texts&
         M_FATAL("Field filter name " << abbrev
                                      << " is not valid: only letters, digits, '-', '_' and single "
                                         "dots are accepted.");
+    }
+    if (registration.is_check_only) {
+        fields_data.hf.push_back({nullptr, {nullptr, nullptr, type, display, nullptr, 0, nullptr, HFILL}});
+        return;
     }
     hf_register_info entry = {nullptr,
                               {kept_text(texts.name), kept_text(abbrev), type, display, P_strings, 0,
@@ -102,7 +107,9 @@ void add_field_int(T_registration& registration, int field_idx, const T_field_ty
     int byte_count = bit_size / 8;
     if (enum_idx >= 0) {
         // The analyser's value tables hold 32-bit values.
-        P_strings = registration.protocol_data.ws_data.enum_value_strings.at(enum_idx).data();
+        if (!registration.is_check_only) {
+            P_strings = registration.protocol_data.ws_data.enum_value_strings.at(enum_idx).data();
+        }
         byte_count = 4;
     }
     M_CHECK_GE(byte_count, 1);
@@ -294,6 +301,28 @@ void register_fields_field_type_name(T_registration& registration, T_field_type_
     add_basic_field(registration, field, type_name, -1, true);
 }
 
+// The two fixed fields, then every field of every definition.
+void register_all_fields(T_registration& registration) {
+    add_field_none(registration, registration.counter++, {"data", "data", "data"});
+    M_CHECK_EQ(registration.counter, K_ERROR_VELK_FIELD_IDX);
+    add_field_none(registration, registration.counter++,
+                   {"error_in_packet", "error_in_packet", "error_in_packet"});
+
+    T_type_definitions& type_definitions = registration.protocol_data.type_definitions;
+    for (auto& [name, struct_definition] : type_definitions.map_struct_definition) {
+        register_fields_struct(registration, struct_definition);
+    }
+    for (auto& [name, bitfield_definition] : type_definitions.map_bitfield_definition) {
+        register_fields_bitfield(registration, bitfield_definition);
+    }
+    for (auto& [name, switch_definition] : type_definitions.map_switch_definition) {
+        register_fields_switch(registration, switch_definition);
+    }
+    for (auto& [name, function_definition] : type_definitions.map_function_definition) {
+        register_fields_field_list(registration, function_definition.body);
+    }
+}
+
 }  // namespace
 
 void register_enum_values(T_morvane_protocol_data& protocol_data) {
@@ -323,24 +352,7 @@ void register_enum_values(T_morvane_protocol_data& protocol_data) {
 void register_fields(T_morvane_protocol_data& protocol_data) {
     M_TRACE_ENTER("register_fields", "proto_idx=" << protocol_data.proto_idx);
     T_registration registration{protocol_data, 0, false, {}};
-    add_field_none(registration, registration.counter++, {"data", "data", "data"});
-    M_CHECK_EQ(registration.counter, K_ERROR_VELK_FIELD_IDX);
-    add_field_none(registration, registration.counter++,
-                   {"error_in_packet", "error_in_packet", "error_in_packet"});
-
-    T_type_definitions& type_definitions = protocol_data.type_definitions;
-    for (auto& [name, struct_definition] : type_definitions.map_struct_definition) {
-        register_fields_struct(registration, struct_definition);
-    }
-    for (auto& [name, bitfield_definition] : type_definitions.map_bitfield_definition) {
-        register_fields_bitfield(registration, bitfield_definition);
-    }
-    for (auto& [name, switch_definition] : type_definitions.map_switch_definition) {
-        register_fields_switch(registration, switch_definition);
-    }
-    for (auto& [name, function_definition] : type_definitions.map_function_definition) {
-        register_fields_field_list(registration, function_definition.body);
-    }
+    register_all_fields(registration);
 
     T_fields_data& fields_data = protocol_data.ws_data.fields_data;
     const std::size_t count = fields_data.hf.size();
@@ -351,6 +363,13 @@ void register_fields(T_morvane_protocol_data& protocol_data) {
         fields_data.hf[idx].p_id = &fields_data.hf_ids[idx];
         fields_data.ett_pointers[idx] = &fields_data.ett[idx];
     }
+}
+
+void check_fields(T_morvane_protocol_data& protocol_data) {
+    C_trace_level_temporary quiet(0);
+    T_registration registration{protocol_data, 0, false, {}, true};
+    register_all_fields(registration);
+    protocol_data.ws_data.fields_data = {};
 }
 
 }  // namespace morvane

@@ -19,4 +19,9 @@ void register_enum_values(T_morvane_protocol_data& protocol_data);
 // back to its own struct.
 void register_fields(T_morvane_protocol_data& protocol_data);
 
+// The same refusals, without trace, before anything of the protocol is registered: the analyser would
+// end the process for some of them. It keeps nothing but what register_fields sets in the type
+// definitions, which register_fields sets again.
+void check_fields(T_morvane_protocol_data& protocol_data);
+
 }  // namespace morvane

@@ -80,18 +80,6 @@ void check_names_are_free(const T_morvane_protocol_data& protocol_data) {
     }
 }
 
-// A dry run of the field registration, without trace: it refuses what the analyser would not survive,
-// before the protocol is registered.
-void check_fields(T_morvane_protocol_data& protocol_data) {
-    {
-        C_trace_level_temporary quiet(0);
-        register_enum_values(protocol_data);
-        register_fields(protocol_data);
-    }
-    protocol_data.ws_data.enum_value_strings.clear();
-    protocol_data.ws_data.fields_data = {};
-}
-
 void register_expert_infos(T_morvane_protocol_data& protocol_data) {
     T_expert_data& expert_data = protocol_data.ws_data.expert_data;
     const std::string name = protocol_data.proto_abbrev + ".malformed";

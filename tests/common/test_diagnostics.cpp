@@ -67,7 +67,7 @@ TEST_F(Trace, checks_show_the_expression_its_value_and_the_relation_that_held) {
          }},
     };
     for (const auto& [message, raise] : K_cases) {
-        const C_byte_interpret_exception e = catch_fatal([&] { raise(text, P_none); });
+        const C_byte_interpret_exception e = catch_fatal([&, &raise = raise] { raise(text, P_none); });
         EXPECT_EQ(e.A_message.rfind(message, 0), 0u) << e.A_message;
     }
 }

@@ -130,6 +130,7 @@ TEST(Lexer, all_tokens_of_a_text) {
 }
 
 TEST(Get_number, whole_words_only) {
+    // NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): laid out as its rows read
     const struct {
         const char* word;
         bool is_int32;
@@ -242,7 +243,7 @@ TEST(Hexa, dump_of_a_short_last_line) {
     EXPECT_EQ(os.str(),
               "00000000 : 3f 20 7f 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e  - ? .BCDEFGHIJKLMN\n"
               "00000010 : 4f " +
-                  std::string(15 * 3, ' ') + " - O" + std::string(15, ' ') + "\n");
+                  std::string(std::size_t{15} * 3, ' ') + " - O" + std::string(15, ' ') + "\n");
     std::ostringstream none;
     write_hexa_dump(none, {});
     EXPECT_EQ(none.str(), "");

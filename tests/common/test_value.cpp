@@ -81,6 +81,7 @@ TEST(Value, constructors_set_type_numbers_and_text) {
 }
 
 TEST(Value, msg_value_holds_the_address_of_its_store) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): an address that is shown and never followed
     auto* P_store = reinterpret_cast<T_interpret_read_values*>(std::uintptr_t{0x1234});
     const C_value msg(C_value::E_type_msg, P_store);
     std::ostringstream address;
@@ -117,6 +118,7 @@ TEST(Value, numbers_and_short_texts_allocate_nothing) {
     std::string long_text(40, 'x');
     S_counting = true;
     const C_value shared(std::move(long_text));
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what is counted
     const C_value copy = shared;
     S_counting = false;
     EXPECT_EQ(S_allocations, 1);
@@ -311,6 +313,7 @@ TEST(Value, format_reset_gives_the_plain_number_back) {
     C_value nil(C_value::E_type_msg);
     nil.format_reset();
     EXPECT_EQ(nil.as_string(), "nil");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): an address that is shown and never followed
     C_value msg(C_value::E_type_msg, reinterpret_cast<T_interpret_read_values*>(std::uintptr_t{4096}));
     msg.format_reset();
     EXPECT_EQ(msg.as_string(), "4096");
@@ -361,7 +364,10 @@ TEST(Value, sprintf_values_refuses_what_it_cannot_print_safely) {
         {"x%", {C_value(1)}, "FATAL :  bad printf conversion %"},
     };
     for (const auto& [format, values, message] : K_cases) {
-        EXPECT_EQ(fatal_message([&] { C_value::sprintf_values(format, values); }), message) << format;
+        EXPECT_EQ(fatal_message(
+                      [&, &format = format, &values = values] { C_value::sprintf_values(format, values); }),
+                  message)
+            << format;
     }
 }
 

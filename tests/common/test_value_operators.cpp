@@ -109,6 +109,7 @@ TEST(Value_operators, integer_division_by_zero_and_its_overflow_are_fatal) {
 }
 
 TEST(Value_operators, comparisons) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): an address that is compared and never followed
     auto* P_store = reinterpret_cast<T_interpret_read_values*>(std::uintptr_t{64});
     const C_value msg(C_value::E_type_msg, P_store);
     const C_value nan(std::nan(""));
@@ -143,8 +144,10 @@ TEST(Value_operators, refusals_name_the_operator_and_the_type) {
         {[&] { (void)(text == number); }, "A_type (string)  != rhs.A_type (integer) "},
         {[&] { (void)(number < text); }, "A_type (integer)  != rhs.A_type (string) "},
         {[&] { (void)(msg == number); }, "A_type (msg)  != rhs.A_type (integer) "},
+        // NOLINTNEXTLINE(misc-redundant-expression): the operator refuses the type, whatever the operands
         {[&] { (void)(structure == structure); }, "FATAL :  operator == could NOT be used for struct"},
         {[&] { (void)(number != structure); }, "FATAL :  operator != could NOT be used for struct"},
+        // NOLINTNEXTLINE(misc-redundant-expression): the operator refuses the type, whatever the operands
         {[&] { (void)(msg < msg); }, "FATAL :  operator < could NOT be used for msg"},
         {[&] { (void)(msg >= structure); }, "FATAL :  operator >= could NOT be used for msg"},
         {[&] { (void)(number <= structure); }, "FATAL :  operator <= could NOT be used for struct"},

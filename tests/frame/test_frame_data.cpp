@@ -187,7 +187,7 @@ TEST(Frame_data_write, writes_only_its_bits_at_any_offset) {
 
                 T_frame_data_write writer(bytes.data(), 0, 24);
                 writer.set_bit_offset(offset);
-                writer.write_less_1_byte(value, n_bits);
+                writer.write_less_1_byte(value, static_cast<std::int16_t>(n_bits));
                 EXPECT_EQ(bytes, expected) << offset << " " << n_bits << " " << int{background};
                 EXPECT_EQ(writer.get_bit_offset(), offset + n_bits);
                 EXPECT_EQ(writer.A_P_bytes, bytes.data() + (offset + n_bits) / 8);

@@ -150,7 +150,7 @@ TEST_F(Expression, refuses_malformed_texts_when_built) {
         {R"("a" ? 1 : 2)", "get_bool bad type string"},
     };
     for (const auto& [text, message] : K_rows) {
-        EXPECT_EQ(get_fatal_text([&] { build_tree(text); }), message) << text;
+        EXPECT_EQ(get_fatal_text([&, &text = text] { build_tree(text); }), message) << text;
     }
 }
 

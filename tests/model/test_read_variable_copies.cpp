@@ -88,9 +88,12 @@ TEST(copy_multiple_values, refusals) {
         {"glo*bal.", plain("* must be only at the end of the field/variable name.")},
     };
     for (const auto& [pattern, message] : patterns) {
-        EXPECT_EQ(get_fatal_message([&] { store.copy_multiple_values(source, pattern, -1, -1); }), message);
         EXPECT_EQ(get_fatal_message(
-                      [&] { store.get_multiple_P_attribute_value_of_read_variable(pattern, values); }),
+                      [&, &pattern = pattern] { store.copy_multiple_values(source, pattern, -1, -1); }),
+                  message);
+        EXPECT_EQ(get_fatal_message([&, &pattern = pattern] {
+                      store.get_multiple_P_attribute_value_of_read_variable(pattern, values);
+                  }),
                   message);
     }
     EXPECT_EQ(get_fatal_message([&] { store.copy_multiple_values(store, "global.*", -1, -1); }),

@@ -199,11 +199,13 @@ TEST(msg_reference, does_not_hide_names_that_merely_start_like_it) {
     EXPECT_EQ(find(store, "max"), "5");
     add_msg(store, "m", nullptr);
     EXPECT_EQ(find(store, "max"), "5");
-    EXPECT_EQ(get_fatal_message([&] { find(store, "m.x"); }), plain("Message reference m.x not initialized"));
+    EXPECT_EQ(get_fatal_message([&, &store = store] { find(store, "m.x"); }),
+              plain("Message reference m.x not initialized"));
     // A msg variable that was given a number.
     store.set_read_variable("m", C_value(3));
     EXPECT_EQ(find(store, "max"), "5");
-    EXPECT_EQ(get_fatal_message([&] { find(store, "m.x"); }), "A_type (integer)  != E_type_msg (msg) ");
+    EXPECT_EQ(get_fatal_message([&, &store = store] { find(store, "m.x"); }),
+              "A_type (integer)  != E_type_msg (msg) ");
 }
 
 TEST(msg_reference, under_the_path) {

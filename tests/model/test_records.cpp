@@ -62,7 +62,10 @@ TEST(field_record, copies_own_their_inline_definitions) {
 
     copy.P_sub_struct->fields[0].name = "changed";
     EXPECT_EQ(field.P_sub_struct->fields[0].name, "inner");
-    { const T_field_type_name destroyed = field; }
+    {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy made and destroyed
+        const T_field_type_name destroyed = field;
+    }
     EXPECT_EQ(field.P_sub_struct->fields.size(), 2u);
 
     // Assigning a record without an inline struct leaves none.

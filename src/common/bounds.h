@@ -30,6 +30,7 @@ constexpr std::int64_t K_max_steps_per_byte = 128;
 constexpr std::size_t K_bytes_of_a_description = 200'000;  // it gets the steps of a packet of this size
 constexpr std::int64_t K_bytes_per_step = 16;
 constexpr std::int64_t K_steps_per_statement = 4;
+constexpr std::int64_t K_steps_per_iteration = 16;  // of a loop, or an array element
 constexpr std::int64_t K_steps_per_parsed_node = 16;
 constexpr std::int64_t K_steps_per_lookup = 4;        // of a definition by its name
 constexpr std::int64_t K_steps_per_trace_line = 200;  // of those written whatever the trace level

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/C_byte_interpret_exception.h"
+#include "common/bounds.h"
 #include "common/byte_interpret_common_fatal.h"
 #include "common/trace.h"
 #include "frame/T_frame_data.h"
@@ -168,6 +169,8 @@ int dissect_morvane_proto(int proto_idx, tvbuff_t* tvb, packet_info* pinfo, prot
     col_add_fstr(pinfo->cinfo, COL_INFO, "%d > %d", pinfo->srcport, pinfo->destport);
 
     const int packet_length = static_cast<int>(tvb_captured_length(tvb));
+    // One budget for the whole packet, whatever the number of messages and of protocols inside it.
+    const C_step_budget_temporary packet_budget(static_cast<std::size_t>(packet_length));
     int offset = 0;
     bool wants_more_data = false;
     for (int msg_idx = 0;; ++msg_idx) {
@@ -198,6 +201,8 @@ int heuristic_morvane_proto(int proto_idx, tvbuff_t* tvb, packet_info* pinfo, pr
     C_trace_level_temporary trace_level(protocol_data.debug_level);
     M_TRACE_ENTER("heuristic_morvane_proto", protocol_data.proto_abbrev << " " << proto_idx << " " << tvb
                                                                         << " " << pinfo << " " << tree);
+    // The test is bounded with the dissection it lets in.
+    const C_step_budget_temporary packet_budget(tvb_captured_length(tvb));
     if (!protocol_data.heuristic_function.empty() && !take_by_heuristic_function(protocol_data, tvb)) {
         return 0;
     }

@@ -1,6 +1,7 @@
 // The loops, the if, the jumps, and the boundary of a body.
 #include "interpreter/control_flow.h"
 
+#include "common/bounds.h"
 #include "common/byte_interpret_common_fatal.h"
 #include "common/trace.h"
 #include "interpreter/C_byte_interpret_builder.h"
@@ -92,6 +93,8 @@ void take_thrown_jump(T_context& context, const C_byte_interpret_exception_loop&
 }
 
 void count_iteration(T_interpret_data& data) {
+    // Also a cost to the packet: its messages each have their own iterations, not their own steps.
+    spend_steps(K_steps_per_iteration);
     if (++data.nb_of_iterations > data.max_nb_of_iterations) [[unlikely]] {
         M_FATAL("Loop iterations and array elements are more than the limit of " << data.max_nb_of_iterations
                                                                                  << " in one pass");

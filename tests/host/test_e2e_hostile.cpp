@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +78,90 @@ TEST(E2eHostile, ASubDissectorThatThrowsEndsOnlyItsOwnPart) {
         }
         EXPECT_EQ(rig.values("vt.z"), (std::vector<std::string>{"9", "", ""})) << field_type;
         EXPECT_NE(rig.tshark({"-V"}).out.find("Malformed Packet"), std::string::npos) << field_type;
+    }
+}
+
+// The work for one packet is bounded, whatever the number of its messages and whatever the heuristic
+// test does: a packet of 400 messages that each run away, and a test whose text doubles without end.
+TEST(E2eHostile, OnePacketIsBoundedWhateverItsMessagesAndItsHeuristic) {
+    T_description many{"while (1) { }"};
+    many.header = "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES " + std::to_string(K_e2e_port) +
+                  "\nPACKET_CONTAINS_ONLY_1_MSG no\n";
+    T_description doubling{"uint8 d ;",
+                           "function bool8 mine () { var string s = \"ab\" ; while (1) { set s = s + s ; } "
+                           "return true ; }"};
+    doubling.name = "vw";
+    doubling.header = "PARENT_HEURISTIC udp\nHEURISTIC_FUNCTION mine\nPACKET_CONTAINS_ONLY_1_MSG yes\n";
+    for (const auto& [name, description] : {std::pair{"vt", many}, std::pair{"vw", doubling}}) {
+        SCOPED_TRACE(name);
+        const std::uint16_t port = name == std::string("vt") ? K_e2e_port : 47200;
+        C_e2e_rig rig({{std::string(name) + ".velk", description.text()}},
+                      udp_capture({T_bytes(400, 1), hex("01")}, -1, port));
+        const auto start = std::chrono::steady_clock::now();
+        const T_tshark_result result = rig.tshark({"-V"});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        expect_clean(result);
+        EXPECT_NE(result.out.find(name == std::string("vt") ? "The work takes more than the limit of"
+                                                            : "Data (400 bytes)"),
+                  std::string::npos)
+            << result.out.substr(0, 3000);
+    }
+}
+
+// Every example protocol at once, the stream one moved to the rig's port, fed bytes at random.
+TEST(E2eHostile, RandomBytesOnEveryExampleProtocol) {
+    const std::filesystem::path examples =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+    std::map<std::string, std::string> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(examples)) {
+        if (entry.path().extension() == ".velk") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            files[entry.path().filename().string()] = text.str();
+        }
+    }
+    ASSERT_EQ(files.count("websocket.velk"), 1U);
+    std::string& stream_protocol = files["websocket.velk"];
+    const std::string port_line = "PARENT_SUBFIELD_VALUES ";
+    stream_protocol.replace(stream_protocol.find(port_line + "8765"), port_line.size() + 4,
+                            port_line + std::to_string(K_e2e_port));
+
+    std::mt19937 random(6);
+    const auto some_bytes = [&random](std::size_t most) {
+        T_bytes bytes(random() % (most + 1));
+        for (std::uint8_t& byte : bytes) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        return bytes;
+    };
+    std::vector<T_bytes> datagrams;
+    std::vector<T_bytes> relayed;  // past the relay's heuristic
+    std::vector<T_bytes> segments;
+    for (int i = 0; i < 300; ++i) {
+        datagrams.push_back(some_bytes(120));
+        relayed.push_back(text_bytes("RLY1"));
+        const T_bytes rest = some_bytes(60);
+        relayed.back().insert(relayed.back().end(), rest.begin(), rest.end());
+        segments.push_back(some_bytes(40));
+    }
+    // Each capture, and the protocol that must have taken some of its packets: its name in the tree,
+    // its short name in JSON.
+    const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> captures = {
+        {udp_capture(datagrams, -1, 47800), {"Weather station reports", "\"weather\""}},
+        {udp_capture(relayed), {"Station relay", "\"relay\""}},
+        {udp_capture(relayed, 20), {"Station relay", "\"relay\""}},
+        {tcp_capture(segments), {"WebSocket frames", "\"wsframe\""}},
+    };
+    for (const auto& [capture, taker] : captures) {
+        C_e2e_rig rig(files, capture);
+        for (const std::vector<std::string>& arguments :
+             std::vector<std::vector<std::string>>{{"-V"}, {"-2", "-V"}, {"-T", "json"}}) {
+            const T_tshark_result result = rig.tshark(arguments);
+            expect_clean(result);
+            const std::string& shown = arguments.back() == "json" ? taker.second : taker.first;
+            EXPECT_NE(result.out.find(shown), std::string::npos) << shown;
+        }
     }
 }
 

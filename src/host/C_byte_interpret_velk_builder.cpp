@@ -45,25 +45,39 @@ constexpr T_command_severity K_command_severities[] = {
 // error, fatal and any other word.
 constexpr T_command_severity K_error_severity{"", PI_ERROR, K_ERROR_VELK_FIELD_IDX};
 
-// The trace names the value's kind as the description gave it; the item itself is added as its field was
-// registered.
-void trace_promotion(const T_field_type_name& field, const T_output_value& value, const std::string& text) {
+// The kind of value the trace names for an item, as the description gave the value, with the promotions
+// traced on the way; the item itself is added as its field was registered.
+const char* get_traced_value_kind(const T_field_type_name& field, const T_output_value& value,
+                                  const std::string& text) {
     const bool is_unsigned = value.final_type.starts_with("u");
     const bool is_wide = value.bit_size > 32;
-    const C_value::E_type type = value.attribute.get_value().get_type();
-    const char* variant = nullptr;
+    const char* kind = nullptr;
     const char* prefix = "PROMOTION";
+    switch (value.attribute.get_value().get_type()) {
+        case C_value::E_type_integer:
+            prefix = "bsew PROMOTION";
+            kind = is_unsigned ? (is_wide ? "uint64" : "uint32") : (is_wide ? "int64" : "int32");
+            break;
+        case C_value::E_type_float:
+            kind = value.bit_size == 32 ? "float" : "double";
+            break;
+        case C_value::E_type_string:
+            kind = "string";
+            break;
+        default:
+            break;
+    }
     if (field.must_be_float()) {
-        variant = "double";
+        prefix = "PROMOTION";
+        kind = "double";
     } else if (field.must_be_integer()) {
-        variant = value.bit_size >= 0 ? "int64" : is_unsigned ? "uint32" : "int32";
-    } else if (type == C_value::E_type_integer) {
-        prefix = "bsew PROMOTION";
-        variant = is_unsigned ? (is_wide ? "uint64" : "uint32") : (is_wide ? "int64" : "int32");
+        prefix = "PROMOTION";
+        kind = value.bit_size >= 0 ? "int64" : is_unsigned ? "uint32" : "int32";
+    } else if (value.attribute.get_value().get_type() != C_value::E_type_integer) {
+        return kind;
     }
-    if (variant != nullptr) {
-        M_TRACE(prefix << " velk add item " << variant << " = " << text);
-    }
+    M_TRACE(prefix << " velk add item " << kind << " = " << text);
+    return kind;
 }
 
 void trace_slot(const char* slot, const T_data_names& names) {
@@ -133,8 +147,9 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     assign_item_name(text, field, names.simple);
     text.append(": ").append(value.display_text);
     M_TRACE("velk add item = " << text);
+    const char* value_kind = nullptr;
     if (is_tracing()) [[unlikely]] {
-        trace_promotion(field, value, text);
+        value_kind = get_traced_value_kind(field, value, text);
     }
     // A value read from the data ends at the cursor; a computed one carries no bytes.
     const std::int64_t bit_size = std::max(value.bit_size, 0);
@@ -144,7 +159,8 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
                            .is_little_endian = value.is_little_endian,
                            .P_value = &value.attribute.get_value(),
                            .text = text,
-                           .severity = value.is_error ? PI_ERROR : 0});
+                           .severity = value.is_error ? PI_ERROR : 0,
+                           .value_kind = value_kind});
 }
 
 C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_raw_bytes(
@@ -236,8 +252,11 @@ void C_byte_interpret_velk_builder::interpret_builder_group_begin(const T_contex
     M_TRACE("velk       add item & tree");
     std::string& text = A_text;
     assign_item_name(text, field, names.simple);
-    group.P_item = add_item(
-        get_place(), {.field_idx = field.field_idx, .bit_offset = position, .bit_size = 0, .text = text});
+    // The size is negative, so the item covers nothing until the group ends.
+    group.P_item = add_item(get_place(), {.field_idx = field.field_idx,
+                                          .bit_offset = position,
+                                          .bit_size = field.basic_type_bit_size,
+                                          .text = text});
     if (group.P_item != nullptr) {
         A_tree = add_protocol_subtree(*A_P_protocol_data, group.P_item);
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/byte_interpret_common_fatal.h"
+#include "common/get_string.h"
 #include "common/trace.h"
 #include "host/analyser_call.h"
 #include "host/valid_utf8.h"
@@ -181,6 +182,39 @@ proto_item* add_typed_item(const T_prepared_item& item) {
     return P_item;
 }
 
+// The value as the call of its kind takes it: the 32-bit kinds take the low 32 bits.
+std::string get_traced_value(std::string_view kind, const C_value& value) {
+    const std::int64_t integer = get_integer(&value);
+    if (kind == "uint32") {
+        return get_string(static_cast<std::uint32_t>(integer));
+    }
+    if (kind == "int32") {
+        return get_string(static_cast<std::int32_t>(integer));
+    }
+    if (kind == "uint64") {
+        return get_string(static_cast<std::uint64_t>(integer));
+    }
+    if (kind == "int64") {
+        return get_string(integer);
+    }
+    if (kind == "float") {
+        return get_string(static_cast<float>(get_float(&value)));
+    }
+    if (kind == "double") {
+        return get_string(get_float(&value));
+    }
+    return value.get_type() == C_value::E_type_string ? value.get_str() : value.as_string();
+}
+
+void trace_add_item(const T_item_place& place, const T_item& item) {
+    const bool has_value = item.value_kind != nullptr && item.P_value != nullptr;
+    M_TRACE("cpp_dissect_morvane_add_item"
+            << (has_value ? "_" : "") << (has_value ? item.value_kind : "")
+            << " proto_idx=" << place.protocol_data.proto_idx << "  field_idx=" << item.field_idx
+            << "  field_bit_size=" << item.bit_size << (has_value ? "  value=" : "")
+            << (has_value ? get_traced_value(item.value_kind, *item.P_value) : std::string()));
+}
+
 }  // namespace
 
 bool is_item_wanted(const T_item_place& place, int field_idx) {
@@ -194,10 +228,9 @@ proto_item* add_item(const T_item_place& place, const T_item& item) {
     const T_fields_data& fields_data = ws_data.fields_data;
     M_CHECK_GE(item.field_idx, 0);
     M_CHECK_LT(item.field_idx, static_cast<int>(fields_data.hf_ids.size()));
-    M_TRACE("cpp_dissect_morvane_add_item proto_idx="
-            << place.protocol_data.proto_idx << "  field_idx=" << item.field_idx
-            << "  field_bit_size=" << item.bit_size << (item.P_value != nullptr ? "  value=" : "")
-            << (item.P_value != nullptr ? item.P_value->as_string() : std::string()));
+    if (is_tracing()) [[unlikely]] {
+        trace_add_item(place, item);
+    }
     if (place.tree == nullptr && item.severity == 0) {
         return nullptr;
     }

@@ -39,6 +39,9 @@ struct T_item {
     // 0, or the expert severity: PI_COMMENT to PI_ERROR. An error also adds a hidden "error_in_packet"
     // item over the same bytes, so that a filter on it finds every packet in error.
     int severity = 0;
+    // For the trace only: the kind of value the item shows ("uint32", "double", ...), or null for an item
+    // of bytes or of text alone. The item itself is added as its field was registered.
+    const char* value_kind = nullptr;
 };
 
 // Whether an item of the field would be seen: a visible tree, or a field a filter or a column asks for.

@@ -59,7 +59,8 @@ tap_packet_status morvane_stats_tree_packet(stats_tree* st, packet_info* pinfo, 
                       get_tree_name(st) << "  pinfo=" << pinfo << "  edt=" << edt << "  p=" << P_tap_data);
         const T_stats_sub_group& sub_group =
             protocol_data.ws_data.tap_data.stats.get_sub_group_by_full_name(get_tree_name(st));
-        M_CHECK_NE(message.RCP_interpret_data.get(), nullptr);
+        M_CHECK_NE_AS("tap_data.RCP_last_msg_interpret_data.get()", message.RCP_interpret_data.get(),
+                      nullptr);
         T_interpret_data& data = *message.RCP_interpret_data;
         stats_tree_manip_node_int(MN_INCREASE, st, sub_group.root_node_name.c_str(), 0, FALSE, 1);
         for (const T_stats_topic& topic : sub_group.topics) {

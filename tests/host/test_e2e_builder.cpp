@@ -75,6 +75,36 @@ TEST(E2eBuilder, EachValueIsAddedAsTheTypeItsFieldWasRegisteredWith) {
               std::vector<std::string>{"1"});
 }
 
+// The trace names each item by the kind of value the description gave it, whatever its field became.
+TEST(E2eBuilder, TheTraceNamesTheKindOfEachItemAndItsValue) {
+    T_description traced{
+        "uint16 a ; int40 c ; float32 f ; uint8{q=0.5} half ; T_op op ; string(2) s ; T_s t ;",
+        "enum8 T_op { READ 1 WRITE 2 }\nstruct T_s { uint8 x ; }\n"};
+    traced.header += "DEBUG_NO_TIME\n";
+    C_e2e_rig rig({{"vt.velk", traced.text()}},
+                  udp_capture({hex("01 0102 fffffffffd 3fc00000 07 02 6869 05")}));
+    EXPECT_EQ(rig.tshark({"-V"}).status, 0);
+    const std::string trace = rig.trace();
+    for (const std::string line : {
+             "bsew PROMOTION velk add item uint32 = a: 258\n",
+             "cpp_dissect_morvane_add_item_uint32 proto_idx=0  field_idx=3  field_bit_size=16  value=258\n",
+             "bsew PROMOTION velk add item int64 = c: -3\n",
+             "cpp_dissect_morvane_add_item_int64 proto_idx=0  field_idx=4  field_bit_size=40  value=-3\n",
+             "cpp_dissect_morvane_add_item_float proto_idx=0  field_idx=5  field_bit_size=32  value=1.5\n",
+             "PROMOTION velk add item double = half: 3.5 (7)\n",
+             "cpp_dissect_morvane_add_item_double proto_idx=0  field_idx=6  field_bit_size=8  value=3.5\n",
+             "cpp_dissect_morvane_add_item_uint32 proto_idx=0  field_idx=7  field_bit_size=8  value=2\n",
+             "cpp_dissect_morvane_add_item_string proto_idx=0  field_idx=8  field_bit_size=16  value=hi\n",
+             "velk       add item & tree\n",
+         }) {
+        EXPECT_NE(trace.find(line), std::string::npos) << line;
+    }
+    // A group's item is of no value kind.
+    EXPECT_TRUE(std::regex_search(
+        trace,
+        std::regex(R"(  cpp_dissect_morvane_add_item proto_idx=0  field_idx=\d+  field_bit_size=-\d+\n)")));
+}
+
 TEST(E2eBuilder, ItemsCoverTheBytesOfTheirValues) {
     const std::string types =
         "struct T_p print (\" (%d)\", x) { uint8 x ; uint4 h ; uint4 l ; }\n"

@@ -42,6 +42,8 @@ struct Statistics
     : peg::seq<peg::plus<WS>, peg::sor<StatisticsSubMenu, StatisticsTopic>, peg::star<WS>, EndOfLine> {};
 struct RemainingContent : peg::star<peg::any> {};
 struct Root : peg::seq<Statistics, RemainingContent, peg::eof> {};
+// What the sub-menu form reads before the end of its line.
+struct SubMenuHead : peg::seq<peg::plus<WS>, StatisticsSubMenu> {};
 
 template <class T_rule>
 using T_selector =
@@ -149,6 +151,16 @@ void read_file_velk_statistics(std::istringstream& is, T_stats& stats) {
         tao::pegtl::parse_tree::parse<grammar::Root, grammar::T_selector, tao::pegtl::nothing,
                                       grammar::T_control>(in, farthest);
     if (root == nullptr) {
+        // Sub menus that were read whole are checked as soon as they are read, before anything after
+        // them can fail the definition.
+        tao::pegtl::memory_input head_in(text, "STATISTICS");
+        grammar::T_farthest_failure head_farthest;
+        const std::unique_ptr<T_node> head =
+            tao::pegtl::parse_tree::parse<grammar::SubMenuHead, grammar::T_selector, tao::pegtl::nothing,
+                                          grammar::T_control>(head_in, head_farthest);
+        if (head != nullptr) {
+            make_group_of_sub_menus(*head->children[0]);
+        }
         raise_parse_failure(text, make_parser_error(text, farthest.offset));
     }
 

@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         T_failure_row{" \"G\" [\"A\" [\"t\" v], \"A\" [\"u\" w]]\n",
                       "STATISTICS G : sub menu name Amust be unique", ""},
         T_failure_row{" \"G\" [\"\" [\"t\" v]]\n", "STATISTICS G : sub menu name must not be empty", ""},
+        // Sub menus are checked once read, before the rest of their line.
+        T_failure_row{" \"G\" [\"A\" [\"t\" v], \"A\" [\"u\" w]] x\n",
+                      "STATISTICS G : sub menu name Amust be unique", ""},
         T_failure_row{"\"G\" [\"t\" v]\n", "", ""},  // no blank after the keyword: at line 1, column 1
         T_failure_row{" \"G\" [\"t\" v.x]\n", "", "At/around .x]\n\n"},
         T_failure_row{" \"G\" []\n", "", "At/around ]\n\n"},

@@ -205,6 +205,9 @@ void C_byte_interpret_velk_builder::call_subdissector(const T_context& context,
     C_pinfo_temporary pinfo_saved(A_pinfo, is_inserted);
     call_subdissector_and_trace(protocol_data, handle, bytes.tvb, static_cast<int>(bytes.bit_offset), A_pinfo,
                                 P_tree, raw_data.bit_count, P_values[0], P_values[1], P_values[2]);
+    // The columns first, then the packet information; an exception leaves both to the destructors.
+    col_writable.restore();
+    pinfo_saved.restore();
 }
 
 void C_byte_interpret_velk_builder::interpret_builder_raw_data(const T_context& context,

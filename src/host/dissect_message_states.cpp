@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,6 +32,16 @@ struct T_message_in_progress {
 };
 
 std::array<std::vector<T_message_in_progress>, K_nb_of_protocol_slots> S_messages_in_progress;
+
+// The states of messages that were not kept (their body failed) after they handed out "this_msg": they
+// live until the next capture, like the kept ones, and a message dissected again restarts its own.
+std::array<std::map<T_message_key, T_interpret_data_ptr>, K_nb_of_protocol_slots> S_referred_states;
+
+bool is_kept(const std::vector<T_saved_interpreted_data>& saved, const T_message_in_progress& message) {
+    const auto found = std::ranges::lower_bound(saved, message.key, std::less<>(), get_key);
+    return found != saved.end() && get_key(*found) == message.key &&
+           found->RCP_interpret_data.get() == message.RCP_state.get();
+}
 
 // Kept in the order the messages start, whatever the order they end in.
 void insert_in_order(std::vector<T_saved_interpreted_data>& saved, T_saved_interpreted_data element) {
@@ -66,33 +77,36 @@ T_message_states get_message_states(T_morvane_protocol_data& protocol_data, std:
     }
     auto& saved = protocol_data.ws_data.saved_interpreted_datas;
     const T_message_key key{frame_number, msg_number};
-    states.RCP_globals_source = protocol_data.ws_data.RCP_initial_global_data;
-    std::optional<T_message_key> source_key;
     // The list is in order: the last message that does not start after this one is this one or the one
     // before it. A search, not a walk from the end: a second pass over the capture visits every message.
-    const auto after = std::ranges::upper_bound(saved, key, std::less<>(), get_key);
-    if (after != saved.begin()) {
-        const auto idx = static_cast<std::size_t>(std::distance(saved.begin(), after) - 1);
-        T_saved_interpreted_data& element = saved[idx];
-        if (get_key(element) == key) {
-            states.saved_idx = static_cast<std::ptrdiff_t>(idx);
-            states.RCP_state = element.RCP_interpret_data;
-            states.RCP_state->restart();
-            if (idx > 0) {
-                states.RCP_globals_source = saved[idx - 1].RCP_interpret_data;
-            }
-        } else {
-            states.RCP_globals_source = element.RCP_interpret_data;
-            source_key = get_key(element);
-        }
+    auto previous = std::ranges::upper_bound(saved, key, std::less<>(), get_key);
+    if (previous != saved.begin() && get_key(*std::prev(previous)) == key) {
+        states.saved_idx = std::distance(saved.begin(), std::prev(previous));
+        states.RCP_state = std::prev(previous)->RCP_interpret_data;
+        --previous;
+    }
+    std::optional<T_message_key> source_key;
+    states.RCP_globals_source = protocol_data.ws_data.RCP_initial_global_data;
+    if (previous != saved.begin()) {
+        states.RCP_globals_source = std::prev(previous)->RCP_interpret_data;
+        source_key = get_key(*std::prev(previous));
+    }
+    // A message still in progress that started after the one before: this one is inside it, the first
+    // time and when dissected again, whether the outer message was kept or not.
+    const auto& in_progress = S_messages_in_progress.at(protocol_data.proto_idx);
+    if (!in_progress.empty() && in_progress.back().key < key &&
+        (!source_key || *source_key < in_progress.back().key)) {
+        states.RCP_globals_source = in_progress.back().RCP_state;
     }
     if (!states.RCP_state) {
-        // A message still in progress that started after the last one kept: this one is inside it.
-        const auto& in_progress = S_messages_in_progress.at(protocol_data.proto_idx);
-        if (!in_progress.empty() && in_progress.back().key < key &&
-            (!source_key || *source_key < in_progress.back().key)) {
-            states.RCP_globals_source = in_progress.back().RCP_state;
+        auto& referred = S_referred_states.at(protocol_data.proto_idx);
+        if (const auto found = referred.find(key); found != referred.end()) {
+            states.RCP_state = found->second;
         }
+    }
+    if (states.RCP_state) {
+        states.RCP_state->restart();
+    } else {
         states.RCP_state = T_interpret_data_ptr(new T_interpret_data);
         M_TRACE("GLOBAL_DATA new T_interpret_data=" << states.RCP_state.get());
     }
@@ -114,12 +128,29 @@ void keep_message_state(T_morvane_protocol_data& protocol_data, const T_message_
 C_message_in_progress_temporary::C_message_in_progress_temporary(const T_morvane_protocol_data& protocol_data,
                                                                  std::uint32_t frame_number, int msg_number,
                                                                  const T_interpret_data_ptr& RCP_state)
-    : A_proto_idx(protocol_data.proto_idx) {
+    : A_proto_idx(protocol_data.proto_idx),
+      A_has_global_data(!protocol_data.global_data_type.empty()),
+      A_saved(protocol_data.ws_data.saved_interpreted_datas) {
     S_messages_in_progress.at(A_proto_idx).push_back({{frame_number, msg_number}, RCP_state});
 }
 
 C_message_in_progress_temporary::~C_message_in_progress_temporary() {
-    S_messages_in_progress.at(A_proto_idx).pop_back();
+    auto& in_progress = S_messages_in_progress.at(A_proto_idx);
+    const T_message_in_progress& message = in_progress.back();
+    // Whatever ended it, a store that handed out "this_msg" may be named by the messages inside it and,
+    // through their global data, by those after them.
+    if (A_has_global_data && message.RCP_state->is_this_msg_used() && !is_kept(A_saved, message)) {
+        try {
+            S_referred_states.at(A_proto_idx)[message.key] = message.RCP_state;
+        } catch (...) {
+        }
+    }
+    in_progress.pop_back();
+}
+
+void forget_message_states(T_morvane_protocol_data& protocol_data) {
+    std::vector<T_saved_interpreted_data>().swap(protocol_data.ws_data.saved_interpreted_datas);
+    S_referred_states.at(protocol_data.proto_idx).clear();
 }
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <epan/packet.h>
 
@@ -23,8 +24,9 @@ struct T_message_states {
 // The number of the next message of the protocol in this dissection of the frame, from 0.
 int get_message_number(const T_morvane_protocol_data& protocol_data, packet_info* pinfo);
 
-// A new state; with global data, one seeded from the message before this one, or this message's own
-// state, restarted, when it was dissected before.
+// A new state; with global data, one seeded from the message before this one (or from the message of
+// the same protocol that this one is inside), or this message's own state, restarted, when it was
+// dissected before.
 T_message_states get_message_states(T_morvane_protocol_data& protocol_data, std::uint32_t frame_number,
                                     int msg_number);
 
@@ -32,8 +34,12 @@ T_message_states get_message_states(T_morvane_protocol_data& protocol_data, std:
 void keep_message_state(T_morvane_protocol_data& protocol_data, const T_message_states& states,
                         std::uint32_t frame_number);
 
+// At a capture start: the states of the last capture's messages go.
+void forget_message_states(T_morvane_protocol_data& protocol_data);
+
 // Marks a message as being dissected for a scope. One that starts inside it, of the same protocol,
-// takes its global data from it.
+// takes its global data from it. A message that is not kept at the end of the scope but handed out
+// "this_msg" keeps its state until the next capture: messages inside it may refer to it.
 class C_message_in_progress_temporary {
 public:
     C_message_in_progress_temporary(const T_morvane_protocol_data& protocol_data, std::uint32_t frame_number,
@@ -44,6 +50,8 @@ public:
 
 private:
     int A_proto_idx;
+    bool A_has_global_data;
+    const std::vector<T_saved_interpreted_data>& A_saved;
 };
 
 }  // namespace morvane

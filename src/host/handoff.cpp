@@ -9,6 +9,7 @@
 #include "common/null_stream.h"
 #include "common/trace.h"
 #include "host/T_morvane_protocol_data.h"
+#include "host/dissect_message_states.h"
 #include "host/dissect_packet.h"
 #include "host/failure_popup.h"
 #include "host/statistics_trees.h"
@@ -151,7 +152,7 @@ void proto_init_routine(T_morvane_protocol_data& protocol_data) {
     }
     T_protocol_ws_data& ws_data = protocol_data.ws_data;
     ws_data.RCP_initial_global_data = T_interpret_data_ptr(new T_interpret_data);
-    std::vector<T_saved_interpreted_data>().swap(ws_data.saved_interpreted_datas);
+    forget_message_states(protocol_data);
     C_byte_interpret_builder_temporary no_builder(nullptr);
     std::size_t size = 0;
     std::ostream& os = get_trace_or_null_stream();

@@ -205,7 +205,18 @@ T_tshark_result C_e2e_rig::glossary(const std::vector<std::string>& arguments) c
     return run(command);
 }
 
-T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments) const {
+T_tshark_result C_e2e_rig::sharkd(const std::vector<std::string>& requests) const {
+    const fs::path input = A_home / "requests.txt";
+    std::string text;
+    for (const std::string& request : requests) {
+        text += request + "\n";
+    }
+    write_file(input, text);
+    return run({"-"}, "sharkd", input);
+}
+
+T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments, const char* program,
+                               const fs::path& input) const {
     const std::string home = A_home.string();
     std::vector<std::string> command;
     if (geteuid() == 0) {
@@ -223,15 +234,15 @@ T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments) const 
             command.push_back(name + "=" + value);
         }
     }
-    command.push_back("tshark");
+    command.push_back(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
 
     const fs::path out_path = A_home / "out.txt";
     const fs::path err_path = A_home / "err.txt";
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(home.c_str()) != 0 || !freopen(out_path.c_str(), "w", stdout) ||
-            !freopen(err_path.c_str(), "w", stderr)) {
+        if (chdir(home.c_str()) != 0 || !freopen(input.c_str(), "r", stdin) ||
+            !freopen(out_path.c_str(), "w", stdout) || !freopen(err_path.c_str(), "w", stderr)) {
             _exit(126);
         }
         std::vector<char*> argv;

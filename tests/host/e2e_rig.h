@@ -58,6 +58,9 @@ public:
     // The cells of one field, one line a packet, with -T fields.
     std::vector<std::string> values(const std::string& field,
                                     const std::vector<std::string>& arguments = {}) const;
+    // sharkd reading these requests, one JSON object a line, from its standard input: one process that
+    // may open several captures.
+    T_tshark_result sharkd(const std::vector<std::string>& requests) const;
     // The trace file of the last run, empty when there is none.
     std::string trace() const;
     // For the next runs: a variable of the environment given its value, or taken out of it (nullptr).
@@ -66,7 +69,8 @@ public:
     const std::filesystem::path& home() const { return A_home; }
 
 private:
-    T_tshark_result run(const std::vector<std::string>& arguments) const;
+    T_tshark_result run(const std::vector<std::string>& arguments, const char* program = "tshark",
+                        const std::filesystem::path& input = "/dev/null") const;
 
     std::filesystem::path A_home;
     std::map<std::string, std::string> A_env;

@@ -273,6 +273,23 @@ TEST(E2eTraceFile, DefaultIsInTheCurrentDirectoryAndStartsEmpty) {
     EXPECT_TRUE(trace.starts_with("        wireshark version                 = ")) << trace.substr(0, 200);
 }
 
+// The analyser gives no personal data directory here, so a current directory that cannot be written
+// leaves the run without a trace, and changes nothing else.
+TEST(E2eTraceFile, CurrentDirectoryThatCannotBeWrittenGivesNoTrace) {
+    namespace fs = std::filesystem;
+    C_e2e_rig rig({{"vt.velk", K_sound}}, udp_capture({hex("0102")}));
+    rig.set_env("WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR", nullptr);
+    // A first run leaves the files the rig writes the output into, which stay writable.
+    EXPECT_EQ(rig.values("vt.v"), std::vector<std::string>{"2"});
+    fs::remove(rig.home() / "wireshark_morvane_dissector_traces.txt");
+    const fs::perms perms = fs::status(rig.home()).permissions();
+    fs::permissions(rig.home(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(rig.values("vt.v"), std::vector<std::string>{"2"});
+    fs::permissions(rig.home(), perms);
+    EXPECT_FALSE(fs::exists(rig.home() / "wireshark_morvane_dissector_traces.txt"));
+}
+
 // The first directory of the search that holds a description gives them all, and its includes.
 TEST(E2eRegistration, SearchGoesOnToTheFirstDirectoryWithADescription) {
     C_e2e_rig rig({{"vt.velk.not", K_sound}}, udp_capture({hex("0102")}));

@@ -53,6 +53,19 @@ TEST(E2eStatistics, EveryOpenTreeCountsEachMessageWithItsOwnValues) {
     EXPECT_TRUE(has_row(tree_b, "4", 1)) << tree_b;
 }
 
+// A message the header alone would frame is still read whole while its protocol's tree is open, though
+// the analyser builds no protocol tree.
+TEST(E2eStatistics, AnOpenTreeReadsBodiesThatNoProtocolTreeAsksFor) {
+    T_description description{"uint8 kind ;"};
+    description.header += "STATISTICS \"Kinds\" [ \"Kind\" kind ]\n";
+    C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("01 04"), hex("01 04"), hex("02 09")}));
+    const T_tshark_result result = rig.tshark({"-q", "-z", "Kinds,tree"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(has_row(result.out, "All messages", 3)) << result.out;
+    EXPECT_TRUE(has_row(result.out, "4", 2)) << result.out;
+    EXPECT_TRUE(has_row(result.out, "9", 1)) << result.out;
+}
+
 TEST(E2eStatistics, AGroupWithoutSubMenusIsOneTreeNamedAfterIt) {
     C_e2e_rig rig({{"vt.velk", counted("STATISTICS \"Ids\" [ \"Id\" id ]\n").text()}},
                   tcp_capture({sized(5), sized(5)}));

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/files.h"
+#include "common/trace.h"
 #include "language/byte_interpret_build_types.h"
 
 namespace morvane {
@@ -33,6 +34,7 @@ void get_velk_files_in_dir(const std::string& dir_name, std::vector<std::string>
 }
 
 void get_velk_file_names(std::vector<std::string>& file_names) {
+    M_TRACE_ENTER("get_velk_file_names", "");
     const std::optional<std::string> candidates[] = {
         get_directory(std::getenv("WIRESHARK_MORVANE_DISSECTOR_DIR")),
         get_profiles_directory(),
@@ -50,6 +52,7 @@ void get_velk_file_names(std::vector<std::string>& file_names) {
         get_velk_files_in_dir(*candidate, file_names);
         if (!file_names.empty()) {
             set_include_directory(*candidate);
+            M_TRACE("velk files found in " << *candidate);
             return;
         }
     }

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "common/get_string.h"
-#include "common/trace.h"
 
 namespace morvane {
 namespace {
@@ -105,9 +104,8 @@ std::string address_to_string(const address& addr) {
     return text;
 }
 
-void set_pinfo_variables(const T_morvane_protocol_data& protocol_data, packet_info* pinfo,
+void set_pinfo_variables(const T_morvane_protocol_data& /*protocol_data*/, packet_info* pinfo,
                          T_interpret_data& data) {
-    M_TRACE_ENTER("set_pinfo_variables", protocol_data.proto_abbrev);
     static const bool S_is_built_series_running = is_built_series_running();
     data.pinfo_variable_group_begin();
     data.add_read_variable("current_proto", or_empty(pinfo->current_proto));

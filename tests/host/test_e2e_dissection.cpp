@@ -226,6 +226,26 @@ TEST(E2eDissection, OwnTableCarriesAnotherProtocolWithPacketInformation) {
     EXPECT_EQ(rig.values("vu.number"), (std::vector<std::string>{"", "2"}));
 }
 
+// A protocol with a SUBFIELD line offers its own heuristic list to what it carries; the heuristic of a
+// protocol attached to two lists answers in both, under internal names of its own.
+TEST(E2eDissection, OwnHeuristicListOffersWhatNoTableTakes) {
+    T_description outer{"subproto(*) rest ;"};
+    outer.header += "SUBFIELD id uint8\n";
+    T_description inner{"uint8 w ;", "function bool8 mine () { uint8 magic ; return magic == 165 ; }"};
+    inner.name = "vu";
+    inner.header =
+        "PARENT_HEURISTIC vt\nPARENT_HEURISTIC udp\nHEURISTIC_FUNCTION mine\n"
+        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+    C_e2e_rig rig({{"vt.velk", outer.text()}, {"vu.velk", inner.text()}},
+                  udp_capture({hex("05a509"), hex("0511")}));
+    const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "vt.id", "-e", "vu.w"});
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "5\t9\n5\t\n");
+    const std::string heuristics = rig.glossary({"heuristic-decodes"}).out;
+    EXPECT_NE(heuristics.find("vt\tvu\tT"), std::string::npos) << heuristics;
+    EXPECT_NE(heuristics.find("udp\tvu\tT"), std::string::npos) << heuristics;
+}
+
 struct T_handoff_case {
     const char* what;
     std::string header;

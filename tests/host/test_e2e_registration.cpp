@@ -220,6 +220,32 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The pop-up of a file that fails in its type definitions says where: the chain of files, the definition
+// and the line, then the error. A "%" in the name is no format. The files before and after it register.
+TEST(E2eRegistration, FailureInAnIncludeIsLocatedAndTheNextFileGoesOn) {
+    T_description broken{"uint8 v ;"};
+    broken.name = "vz";
+    std::string text = replaced(broken.text(), "struct T_head { byte_order big_endian ; uint8 id ;  }\n",
+                                "include vz_inc.fdesc ;\n");
+    C_e2e_rig rig({{"va.velk", K_sound},
+                   {"vb%d.velk", text},
+                   {"vz_inc.fdesc", "struct T_head { uint8 id ;\n  uint8 a ;\n  no_such_type b ;\n}\n"},
+                   {"vc.velk", neighbour().text()}},
+                  udp_capture({hex("0102")}));
+    const T_tshark_result result = rig.glossary({"protocols"});
+    EXPECT_NE(result.out.find("\tVT\tvt\n"), std::string::npos);
+    EXPECT_NE(result.out.find("\tVB\tvb\n"), std::string::npos);
+    EXPECT_EQ(result.out.find("\tVZ\tvz\n"), std::string::npos);
+    EXPECT_NE(result.err.find("Morvane dissector did NOT succeed to read/interpret/register :\n" +
+                              rig.home().string() +
+                              "/vb%d.velk \n\nThe given protocol is NOT available.\n\n"
+                              "In file vz_inc.fdesc,\n included in file vb%d.velk :\n\n"
+                              "Into definition of struct T_head.\nAt line 3.\n\n"
+                              "FATAL :  Unexpected field type no_such_type (no_such_type) at "),
+              std::string::npos)
+        << result.err;
+}
+
 TEST(E2eRegistration, TwentyOneFilesLeaveTheLastOut) {
     std::map<std::string, std::string> files;
     for (int i = 0; i < 21; ++i) {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/trace.h"
 #include "host/main_file_header.h"
 #include "host_test_tools.h"
 
@@ -97,6 +98,28 @@ TEST(Header, reads_every_kind_of_value) {
     EXPECT_TRUE(data.manage_wireshark_pinfo);
     EXPECT_EQ(header.rest, "\nstruct T_header { uint8 id ; }\n");
     EXPECT_NO_THROW(data.check_after_read());
+}
+
+// Settings of one value are traced as they are read, yes/no ones as 0 or 1; lists are not.
+TEST(Header, traces_the_value_of_each_single_setting) {
+    std::ostringstream trace;
+    std::ostream& previous = set_trace_stream(trace);
+    {
+        const C_trace_level_temporary level(2);
+        read_header(
+            "PROTONAME  Named \r\nPARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES 4000\nMSG_HEADER_LENGTH "
+            "3\n"
+            "PACKET_CONTAINS_ONLY_1_MSG yes\nMSG_SUMMARY_SUBSIDIARY_FIELD_NAMES a "
+            "b\nPROTO_TYPE_DEFINITIONS\n");
+    }
+    set_trace_stream(previous);
+    const std::string text = trace.str();
+    for (const std::string line : {"PROTONAME = Named \n", "PARENT_SUBFIELD = udp.port\n",
+                                   "MSG_HEADER_LENGTH = 3\n", "PACKET_CONTAINS_ONLY_1_MSG = 1\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+    EXPECT_EQ(text.find("4000"), std::string::npos) << text;
+    EXPECT_EQ(text.find("MSG_SUMMARY_SUBSIDIARY_FIELD_NAMES"), std::string::npos) << text;
 }
 
 TEST(Header, subfield_without_from_is_read_from_its_own_name) {

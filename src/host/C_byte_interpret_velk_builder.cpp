@@ -151,11 +151,13 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     if (is_tracing()) [[unlikely]] {
         value_kind = get_traced_value_kind(field, value, text);
     }
-    // A value read from the data ends at the cursor; a computed one carries no bytes.
-    const std::int64_t bit_size = std::max(value.bit_size, 0);
+    // A value read from the data ends at the cursor; a computed one carries no bytes, and keeps its
+    // negative size for the trace unless its field shows an integer.
+    const std::int64_t read_size = std::max(value.bit_size, 0);
+    const std::int64_t item_size = value.bit_size < 0 && field.must_be_integer() ? 0 : value.bit_size;
     add_item(get_place(), {.field_idx = field.field_idx,
-                           .bit_offset = get_bit_position(context) - bit_size,
-                           .bit_size = bit_size,
+                           .bit_offset = get_bit_position(context) - read_size,
+                           .bit_size = item_size,
                            .is_little_endian = value.is_little_endian,
                            .P_value = &value.attribute.get_value(),
                            .text = text,

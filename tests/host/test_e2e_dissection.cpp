@@ -360,6 +360,31 @@ TEST(E2eDissection, DecodeAsTableOffersTheProtocol) {
     EXPECT_EQ(rig.values("vt.v", {"-d", "udp.port==47200,vt"}), std::vector<std::string>{"2"});
 }
 
+// The handoff runs at the protocol's own trace level: each parent in file order, its values before its
+// ranges; then the init routine of the capture.
+TEST(E2eDissection, HandoffTracesEachParentInOrder) {
+    T_description description{"uint8 v ;"};
+    description.header =
+        "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_RANGE 47101 47102\nPARENT_SUBFIELD_VALUES 47100 47104\n"
+        "PARENT_SUBFIELD tcp.port\nPARENT_SUBFIELD_VALUES 47105\nDEBUG_NO_TIME\n"
+        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+    C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("0102")}));
+    EXPECT_EQ(rig.values("vt.v"), std::vector<std::string>{"2"});
+    const std::string trace = rig.trace();
+    std::size_t at = trace.find("\n  Enter cpp_proto_reg_handoff_morvane 0\n");
+    for (const char* line :
+         {"        PARENT_SUBFIELD = udp.port\n", "        PARENT_SUBFIELD_VALUE = 47100\n",
+          "        PARENT_SUBFIELD_VALUE = 47104\n", "        PARENT_SUBFIELD_RANGE = 47101 - 47102\n",
+          "        PARENT_SUBFIELD = tcp.port\n", "        PARENT_SUBFIELD_VALUE = 47105\n",
+          "        Leave cpp_proto_reg_handoff_morvane 0\n", "  Leave cpp_proto_reg_handoff_morvane\n",
+          "  Enter proto_init_routine vt\n"}) {
+        ASSERT_NE(at, std::string::npos)
+            << line << trace.substr(trace.find("Enter cpp_proto_reg_handoff"), 800);
+        at = trace.find(line, at);
+    }
+    EXPECT_NE(at, std::string::npos);
+}
+
 TEST(E2eDissection, RangeAttachesEachValueAndEndsAtTheLargest) {
     T_description description{"uint8 v ;"};
     description.header =

@@ -28,6 +28,9 @@ struct T_analyser_exception_data {
 
 class C_analyser_exception : public std::exception {
 public:
+    // The check takes the member's copy for an exception made and not thrown, its type's name holding
+    // "exception".
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing)
     explicit C_analyser_exception(const T_analyser_exception_data& data) : A_data(data) {}
 
     const char* what() const noexcept override { return A_data.message; }

@@ -165,18 +165,55 @@ proto_item* add_protocol_item(const T_message& message, const std::string& summa
     return P_item;
 }
 
+// The summary followed by each subsidiary field's name and value.
+std::string add_subsidiary_fields(const T_morvane_protocol_data& protocol_data, T_interpret_data& data,
+                                  std::string summary) {
+    for (const std::string& name : protocol_data.msg_summary_subsidiary_field_names) {
+        const std::string text = data.get_str_of_read_variable(name);
+        M_TRACE("MSG_SUMMARY_SUBSIDIARY_FIELD_NAME = " << text);
+        summary.append(name).append(": ").append(text).append("  ");
+    }
+    return summary;
+}
+
+// What a message whose body was read leaves: its kept state, its statistics, and the errors of the bytes
+// it did not read; the bytes after its total length start the next message.
+void end_read_message(T_message& message, T_message_states& states, std::int64_t unread,
+                      std::int64_t trailing) {
+    T_morvane_protocol_data& protocol_data = message.protocol_data;
+    T_interpret_data& data = *states.RCP_state;
+    packet_info* pinfo = message.pinfo;
+    keep_message_state(protocol_data, states, pinfo->num);
+    protocol_data.ws_data.tap_data.RCP_last_msg_interpret_data = states.RCP_state;
+    queue_message_to_tap(protocol_data, pinfo, states.RCP_state);
+    if (unread > 0 && (protocol_data.packet_contains_only_1_msg || !protocol_data.msg_total_length.empty())) {
+        std::size_t unread_size = static_cast<std::size_t>(unread);
+        interpret_text(message, data, "error  \"" + get_string(unread) + " bytes NOT read into message\" ;",
+                       unread_size);
+    }
+    if (trailing != 0) {
+        if (protocol_data.packet_contains_only_1_msg) {
+            std::size_t trailing_size = static_cast<std::size_t>(trailing);
+            interpret_text(message, data,
+                           "error  \"" + get_string(trailing) + " bytes NOT read into packet\" ;",
+                           trailing_size);
+        }
+        pinfo->desegment_offset = static_cast<int>(message.length - trailing);
+        pinfo->desegment_len = 0;
+    }
+    if (!protocol_data.ws_data.tap_data.is_stats_tree_active()) {
+        data.msg_is_ended();
+    }
+}
+
 // The message after its header: summary, protocol item, body into the tree, what is kept of it.
 int dissect_full_pass(T_message& message, T_message_states& states, const std::string& msg_id,
                       std::string summary) {
     T_morvane_protocol_data& protocol_data = message.protocol_data;
     T_interpret_data& data = *states.RCP_state;
     packet_info* pinfo = message.pinfo;
-    for (const std::string& name : protocol_data.msg_summary_subsidiary_field_names) {
-        const std::string text = data.get_str_of_read_variable(name);
-        M_TRACE("MSG_SUMMARY_SUBSIDIARY_FIELD_NAME = " << text);
-        summary += name + ": " + text + "  ";
-    }
-    proto_item* P_protocol_item = add_protocol_item(message, summary);
+    proto_item* P_protocol_item =
+        add_protocol_item(message, add_subsidiary_fields(protocol_data, data, std::move(summary)));
     proto_tree* P_subtree = add_protocol_subtree(protocol_data, P_protocol_item);
     C_byte_interpret_velk_builder builder(protocol_data.proto_idx, message.tvb, pinfo, P_subtree,
                                           message.tree);
@@ -219,28 +256,7 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
     call_analyser([&] { proto_item_set_len(P_protocol_item, static_cast<gint>(item_length)); });
 
     if (is_body_read) {
-        keep_message_state(protocol_data, states, pinfo->num);
-        protocol_data.ws_data.tap_data.RCP_last_msg_interpret_data = states.RCP_state;
-        queue_message_to_tap(protocol_data, pinfo, states.RCP_state);
-        if (unread > 0 && (protocol_data.packet_contains_only_1_msg || has_total_length)) {
-            std::size_t unread_size = static_cast<std::size_t>(unread);
-            interpret_text(message, data,
-                           "error  \"" + get_string(unread) + " bytes NOT read into message\" ;",
-                           unread_size);
-        }
-        if (trailing != 0) {
-            if (protocol_data.packet_contains_only_1_msg) {
-                std::size_t trailing_size = static_cast<std::size_t>(trailing);
-                interpret_text(message, data,
-                               "error  \"" + get_string(trailing) + " bytes NOT read into packet\" ;",
-                               trailing_size);
-            }
-            pinfo->desegment_offset = static_cast<int>(message.length - trailing);
-            pinfo->desegment_len = 0;
-        }
-        if (!protocol_data.ws_data.tap_data.is_stats_tree_active()) {
-            data.msg_is_ended();
-        }
+        end_read_message(message, states, unread, trailing);
     }
     // With a total length the next message starts after it, whatever the body made of this one.
     return static_cast<int>(has_total_length ? message.length - trailing : item_length);

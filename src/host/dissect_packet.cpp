@@ -31,7 +31,7 @@ T_message_bytes get_message_bytes(tvbuff_t* tvb, int offset) {
     T_message_bytes message{};
     call_analyser([&] {
         message.tvb = tvb_new_subset_remaining(tvb, offset);
-        message.length = tvb_captured_length(message.tvb);
+        message.length = static_cast<int>(tvb_captured_length(message.tvb));
         message.P_bytes = tvb_get_ptr(message.tvb, 0, message.length);
     });
     return message;
@@ -75,7 +75,7 @@ bool take_by_heuristic_function(T_morvane_protocol_data& protocol_data, tvbuff_t
         const std::uint8_t* P_bytes = nullptr;
         int length = 0;
         call_analyser([&] {
-            length = tvb_captured_length(tvb);
+            length = static_cast<int>(tvb_captured_length(tvb));
             P_bytes = length > 0 ? tvb_get_ptr(tvb, 0, length) : nullptr;
         });
         if (P_bytes == nullptr || length <= 0) {

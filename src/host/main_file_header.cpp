@@ -29,7 +29,7 @@ struct T_header_reading {
 
 // A keyword given twice shows its first value.
 void check_once(const std::string& val) {
-    M_CHECK_RELATION("val", val, ==, "!=", "\"\"", std::string());
+    M_CHECK_EMPTY(val);
 }
 void check_once(std::int32_t val) {
     M_CHECK_RELATION("val", val, ==, "!=", "-1", -1);

@@ -6,7 +6,7 @@ namespace {
 
 // Names no keyword: the message shows only that a required value is empty.
 void check_required(const std::string& val) {
-    M_CHECK_RELATION("val", val, !=, "==", "\"\"", std::string());
+    M_CHECK_NOT_EMPTY(val);
 }
 
 }  // namespace

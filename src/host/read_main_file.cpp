@@ -72,7 +72,7 @@ void read_type_definitions(std::istream& is, T_type_definitions& type_definition
         } else if (result == "DEBUG_NO_TIME") {
             definitions_level.set(2);
         } else {
-            M_CHECK_RELATION("result", result, ==, "!=", "\"\"", std::string());
+            M_CHECK_EMPTY(result);
         }
     }
 }

@@ -55,17 +55,15 @@ std::string get_trace_file_basename() {
 
 std::string get_trace_file_name() {
     const std::string basename = get_trace_file_basename();
-    std::string path;
+    std::string path = basename;
     if (const char* dir = std::getenv("WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR"); dir != nullptr) {
         path = std::string(dir) + '/' + basename;
-    } else if (can_write_file(basename)) {
-        path = basename;
-    } else if (const char* P_dir = get_persdatafile_dir(); P_dir != nullptr && *P_dir != '\0') {
-        path = std::string(P_dir) + '/' + basename;
-    } else {
-        // Without a personal data directory (the analyser gives none on this platform), a path made of
-        // "" and the name would be one at the root of the file system.
-        path = basename;
+    } else if (!can_write_file(basename)) {
+        // Then in the personal data directory. Without one (the analyser gives none on this platform), a
+        // path made of "" and the name would be one at the root of the file system: the name stays.
+        if (const char* P_dir = get_persdatafile_dir(); P_dir != nullptr && *P_dir != '\0') {
+            path = std::string(P_dir) + '/' + basename;
+        }
     }
     return replace_pid(path);
 }

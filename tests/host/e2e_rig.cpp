@@ -231,7 +231,7 @@ T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments, const 
     }
     for (const auto& [name, value] : A_env) {
         if (!value.empty()) {
-            command.push_back(name + "=" + value);
+            command.emplace_back(name).append("=").append(value);
         }
     }
     command.push_back(program);
@@ -246,6 +246,7 @@ T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments, const 
             _exit(126);
         }
         std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
         for (std::string& word : command) {
             argv.push_back(word.data());
         }

@@ -166,7 +166,7 @@ TEST(E2eBuilder, TextsHandedToTheAnalyserAreValidUtf8) {
     C_e2e_rig rig({{"vt.velk", T_description{"string(4) s ; uint8 z ;"}.text()}},
                   udp_capture({T_bytes{0x01, 'a', 0xff, 0xfe, 'z', 0x09}}));
     const std::string json = rig.tshark({"-T", "json"}).out;
-    EXPECT_EQ(json.find("\xff"), std::string::npos);
+    EXPECT_EQ(json.find('\xff'), std::string::npos);
     EXPECT_NE(json.find("\"vt.s\": \"a\xef\xbf\xbd"), std::string::npos)
         << json.substr(json.find("\"vt\""), 400);
     EXPECT_NE(json.find("\"vt.z\": \"9\""), std::string::npos);

@@ -67,7 +67,10 @@ TEST(E2eHostile, ASubDissectorThatThrowsEndsOnlyItsOwnPart) {
         "PARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_VALUES 3\n" +
         T_description::K_on_udp_one_message.substr(T_description::K_on_udp_one_message.find("PACKET"));
     for (const std::string field_type : {"subproto", "insproto"}) {
-        T_description outer{field_type + "{dissector=ip}(3) p ; " + field_type + "(2) q ; uint8 z ;"};
+        T_description outer{std::string(field_type)
+                                .append("{dissector=ip}(3) p ; ")
+                                .append(field_type)
+                                .append("(2) q ; uint8 z ;")};
         outer.header += "SUBFIELD id uint8\n";
         C_e2e_rig rig({{"vt.velk", outer.text()}, {"vu.velk", by_table.text()}},
                       udp_capture({hex("03 450000 0102 09"), hex("03 45 0102 09"), hex("03 450000 0102")}));

@@ -171,7 +171,7 @@ struct T_refused_case {
     std::string new_text;
     std::string says;
     std::string body = "uint8 w ;";
-    std::string types = "";
+    std::string types{};
 };
 
 // Shown by its name, in the test list and in failures.

@@ -35,7 +35,7 @@ protected:
     }
 
     std::string write(const std::string& text) {
-        const std::string path = (A_directory / "sp.velk").string();
+        std::string path = (A_directory / "sp.velk").string();
         std::ofstream(path) << text;
         return path;
     }

@@ -163,11 +163,13 @@ std::string get_failure_text(const std::string& velk_file_name) {
 }  // namespace
 
 void cpp_proto_register_morvane(const std::string& velk_file_name, std::int32_t proto_idx) {
+    // Made before the scope, so that the "Leave" line is written at the protocol's own level.
+    C_trace_level_temporary trace_level;
     M_TRACE_ENTER("cpp_proto_register_morvane", "velk_file_name=" << velk_file_name);
     T_morvane_protocol_data& protocol_data = new_protocol_data(proto_idx);
     protocol_data.velk_file_name = velk_file_name;
     read_file_velk(velk_file_name, protocol_data);
-    C_trace_level_temporary trace_level(protocol_data.debug_level);
+    trace_level.set(protocol_data.debug_level);
     register_protocol(protocol_data);
 }
 

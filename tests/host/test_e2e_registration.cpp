@@ -72,6 +72,11 @@ TEST(E2eRegistration, TracesTheEnvironmentThenRegistersEachFile) {
     EXPECT_LT(trace.find("velk_file_name=" + rig.home().string() + "/vb.velk"),
               trace.find("velk_file_name=" + rig.home().string() + "/vt.velk"));
     EXPECT_EQ(trace.find("proto_register_protocol"), std::string::npos);
+    // Nor the end of their registration: the only "Leave" is the entry's own, at the end of start-up.
+    const std::size_t leave = trace.find("Leave cpp_proto_register_morvane\n");
+    EXPECT_LT(trace.find("velk_file_name=" + rig.home().string() + "/vt.velk"), leave);
+    EXPECT_EQ(trace.find("Leave cpp_proto_register_morvane", leave + 1), std::string::npos)
+        << trace.substr(0, 3000);
 }
 
 TEST(E2eRegistration, ProtocolOwnTraceLevelCoversItsRegistration) {
@@ -85,6 +90,9 @@ TEST(E2eRegistration, ProtocolOwnTraceLevelCoversItsRegistration) {
         << trace.substr(0, 2000);
     EXPECT_NE(trace.find("add_field_int(0, 2, id, 8)"), std::string::npos);
     EXPECT_NE(trace.find("proto_tap="), std::string::npos);
+    EXPECT_TRUE(
+        std::regex_search(trace, std::regex(R"(\n  \d+\.\d{3} .{5}Leave cpp_proto_register_morvane\n)")))
+        << trace.substr(0, 2000);
 }
 
 // Every registered field, as the analyser lists them: abbreviation -> type.

@@ -192,8 +192,8 @@ void register_init_routine_all() {
 }  // namespace
 
 void proto_reg_handoff_morvane_all() {
-    set_data_dissector_handle(find_dissector("data"));
     for_each_live_protocol("cpp_proto_reg_handoff_morvane", cpp_proto_reg_handoff_morvane);
+    set_data_dissector_handle(find_dissector("data"));
     register_init_routine(register_init_routine_all);
 }
 

@@ -96,6 +96,8 @@ void check_header_names(const T_morvane_protocol_data_base& data) {
 }
 
 void read_file_velk(const std::string& file_name, T_morvane_protocol_data& protocol_data) {
+    // Made before the scope, so that the "Leave" line is written at the protocol's own level.
+    C_trace_level_temporary protocol_level;
     M_TRACE_ENTER("read_file_velk", file_name);
     std::ifstream file(file_name);
     if (!file) {
@@ -106,7 +108,7 @@ void read_file_velk(const std::string& file_name, T_morvane_protocol_data& proto
 
     read_file_velk_until_types(is, protocol_data, protocol_data.ws_data.tap_data.stats);
 
-    const C_trace_level_temporary protocol_level(protocol_data.debug_level);
+    protocol_level.set(protocol_data.debug_level);
     const std::string base_name = get_base_name(file_name);
     build_types_context_file_push(base_name);
     for (const T_directory_constant& constant : K_directory_constants) {

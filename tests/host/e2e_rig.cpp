@@ -1,5 +1,6 @@
 #include "host/e2e_rig.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,6 +261,12 @@ T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments, const 
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     result.out = read_file(out_path);
     result.err = read_file(err_path);
+    // Whatever a test then looks at, a sanitizer report in any run of the plugin fails it.
+    for (const char* report : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"}) {
+        if (const std::size_t at = result.err.find(report); at != std::string::npos) {
+            ADD_FAILURE() << program << " reported: " << result.err.substr(at, 2000);
+        }
+    }
     return result;
 }
 

@@ -77,6 +77,7 @@ TEST(E2eRegistration, TracesTheEnvironmentThenRegistersEachFile) {
     EXPECT_LT(trace.find("velk_file_name=" + rig.home().string() + "/vt.velk"), leave);
     EXPECT_EQ(trace.find("Leave cpp_proto_register_morvane", leave + 1), std::string::npos)
         << trace.substr(0, 3000);
+    EXPECT_EQ(trace.find("Leave read_file_velk\n"), std::string::npos) << trace.substr(0, 3000);
 }
 
 TEST(E2eRegistration, ProtocolOwnTraceLevelCoversItsRegistration) {
@@ -90,9 +91,12 @@ TEST(E2eRegistration, ProtocolOwnTraceLevelCoversItsRegistration) {
         << trace.substr(0, 2000);
     EXPECT_NE(trace.find("add_field_int(0, 2, id, 8)"), std::string::npos);
     EXPECT_NE(trace.find("proto_tap="), std::string::npos);
-    EXPECT_TRUE(
-        std::regex_search(trace, std::regex(R"(\n  \d+\.\d{3} .{5}Leave cpp_proto_register_morvane\n)")))
-        << trace.substr(0, 2000);
+    for (const char* scope : {"read_file_velk", "cpp_proto_register_morvane"}) {
+        EXPECT_TRUE(std::regex_search(
+            trace, std::regex(std::string(R"(\n  \d+\.\d{3} .{5}( {3})?Leave )") + scope + "\n")))
+            << scope << '\n'
+            << trace.substr(0, 2000);
+    }
 }
 
 // Every registered field, as the analyser lists them: abbreviation -> type.

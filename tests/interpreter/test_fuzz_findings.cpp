@@ -16,6 +16,8 @@ TEST(FuzzFindings, RunawaysEndAtTheIterationBound) {
         {"var int32 i = 0 ; while (i < 100000) { set i = i + 0 ; }", "", ""},
         // An array of at least one element, each of which fails without reading a bit.
         {"int03[+] x ;", "01", ""},
+        // The same with no size at all: the elements of a field of the type "int+7" read nothing.
+        {"int+7[*] x ;", "0102", ""},
     };
     for (const T_row& row : rows) {
         C_interpret_rows protocol(row.description);

@@ -42,11 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* P_data, std::size_t si
     if (end_of_text == std::string_view::npos) {
         return -1;
     }
+    std::string_view text = input.substr(0, end_of_text);
     C_trace_level_temporary trace_level;
-    if (input.starts_with(K_traced)) {
+    if (text.starts_with(K_traced)) {
         trace_level.set(1);
+        text.remove_prefix(K_traced.size());
     }
-    std::istringstream is{std::string(input.substr(0, end_of_text))};
+    std::istringstream is{std::string(text)};
     T_type_definitions type_definitions;
     std::string main_text;
     try {

@@ -17,8 +17,16 @@ void append_integer(std::string& text, T number, int base = 10) {
     text.append(digits, std::to_chars(digits, digits + sizeof digits, number, base).ptr - digits);
 }
 
+// A number between 1e-4 and 1e6 that a power of ten up to 1e9 scales to an integer below 1e6, such as a
+// scaled reading, written just as append_float's general conversion writes it, at a fraction of the cost.
+// False, with nothing appended, for any other number.
+bool append_short_decimal(std::string& text, double number);
+
 // Appends a number the way a stream writes it by default: at most six significant digits.
 inline void append_float(std::string& text, double number) {
+    if (append_short_decimal(text, number)) {
+        return;
+    }
     char digits[32];
     const char* end =
         std::to_chars(digits, digits + sizeof digits, number, std::chars_format::general, 6).ptr;

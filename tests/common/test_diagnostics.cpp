@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -264,6 +265,27 @@ TEST(Get_string, writes_as_a_stream_does_by_default) {
     const int object = 0;
     address << &object;
     EXPECT_EQ(get_string(&object), address.str());
+}
+
+// Short decimals take a shortcut: it must write what the general conversion writes.
+TEST(Get_string, writes_a_short_decimal_as_the_general_conversion_does) {
+    const auto general = [](double number) {
+        char digits[32];
+        return std::string(
+            digits, std::to_chars(digits, digits + sizeof digits, number, std::chars_format::general, 6).ptr);
+    };
+    for (const double step : {1.0, 0.5, 0.1, 0.25, 0.01, 0.001, 1e-4, 1e-5, 1.0 / 3, 7.3, 123.456}) {
+        for (int count = -40000; count <= 40000; count += 7) {
+            const double number = count * step;
+            ASSERT_EQ(get_string(number), general(number)) << count << " * " << step;
+        }
+    }
+    for (const double number : {0.0, -0.0, 1e-4, 9.99999e-5, 0.000123456, 0.0001234567, 999999.0, 999999.5,
+                                1e6, 123456.5, 0.1 + 0.2, 1e-9, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(get_string(number), general(number)) << number;
+        EXPECT_EQ(get_string(-number), general(-number)) << -number;
+    }
 }
 
 }  // namespace

@@ -137,15 +137,16 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
                                                             const T_data_names& names,
                                                             const T_output_value& value) {
     M_TRACE("interpret_builder_value data_name=" << names.full << "  data_simple_name=" << names.simple
-                                                 << "  data_value=" << value.display_text << "  final_type="
-                                                 << value.final_type << "  error=" << value.is_error);
+                                                 << "  data_value=" << value.attribute.as_display_string()
+                                                 << "  final_type=" << value.final_type
+                                                 << "  error=" << value.is_error);
     if (A_P_protocol_data == nullptr || field.field_idx < 0 ||
         (!value.is_error && !is_item_wanted(get_place(), field.field_idx))) {
         return;
     }
     std::string& text = A_text;
     assign_item_name(text, field, names.simple);
-    text.append(": ").append(value.display_text);
+    value.attribute.append_display_string_to(text.append(": "));
     M_TRACE("velk add item = " << text);
     const char* value_kind = nullptr;
     if (is_tracing()) [[unlikely]] {

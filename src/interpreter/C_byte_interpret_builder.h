@@ -21,12 +21,13 @@ enum E_raw_data_kind : std::int32_t { E_raw_data_raw, E_raw_data_subproto, E_raw
 // A value read, for a builder. The frame stands just after it (for a computed value, just after the
 // packet position it carries, else where reading stands).
 struct T_output_value {
-    const T_attribute_value& attribute;  // the value and its error text
-    std::string_view display_text;       // what to show
-    std::string_view final_type;         // the basic type read as; for an enum, its representation type
-    std::int32_t bit_size;               // bits in the data; for a computed value those it carries, or 0
-    bool is_little_endian;               // the byte order in force
-    bool is_error;                       // a check of the value failed
+    // The value and its error text; its display string is what to show, built only by a builder that
+    // shows it.
+    const T_attribute_value& attribute;
+    std::string_view final_type;  // the basic type read as; for an enum, its representation type
+    std::int32_t bit_size;        // bits in the data; for a computed value those it carries, or 0
+    bool is_little_endian;        // the byte order in force
+    bool is_error;                // a check of the value failed
 };
 
 // Raw bytes just read, for a builder. The frame stands just after them.

@@ -125,12 +125,10 @@ void store_and_output(T_context& context, const T_field_type_name& field, const 
     if (!data.must_output()) {
         return;
     }
-    const std::string text = attribute.as_display_string();
-    M_WRITE_LINE(context.os_out, names.full << " = " << text);
+    M_WRITE_LINE(context.os_out, names.full << " = " << attribute.as_display_string());
     T_frame_data end = read.end;
     const T_context at_end{context.type_definitions, end, data, context.os_out, context.os_err};
-    output_value(at_end, field, names,
-                 {attribute, text, type_name, read.bit_size, data.is_little_endian(), !ok});
+    output_value(at_end, field, names, {attribute, type_name, read.bit_size, data.is_little_endian(), !ok});
 }
 
 bool read_basic_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,

@@ -246,15 +246,14 @@ bool frame_to_string(T_context& context, const T_field_type_name& field, const T
     context.data.add_read_variable(names.simple, attribute);
 
     if (context.data.must_output()) {
-        const std::string text = attribute.as_display_string();
-        M_WRITE_LINE(context.os_out, names.full << " = " << text);
+        M_WRITE_LINE(context.os_out, names.full << " = " << attribute.as_display_string());
         T_frame_data end = *P_source;
         if (field.is_var && value.has_bit_position() && end.A_initial_sizeof_bits != 0) {
             end.set_bit_offset_from_position(std::int64_t{value.get_bit_position_offset()} + bit_size);
         }
         const T_context at_end{context.type_definitions, end, context.data, context.os_out, context.os_err};
         output_value(at_end, field, names,
-                     {attribute, text, field.type, bit_size, context.data.is_little_endian(), false});
+                     {attribute, field.type, bit_size, context.data.is_little_endian(), false});
     }
     context.data.get_P_decode_stream_frame()->reset_if_all_read();
     return true;

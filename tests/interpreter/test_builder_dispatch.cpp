@@ -32,7 +32,7 @@ class C_values_only_builder : public C_byte_interpret_builder {
 public:
     void interpret_builder_value(const T_context&, const T_field_type_name&, const T_data_names& names,
                                  const T_output_value& value) override {
-        record += names.full.str() + '=' + std::string(value.display_text) + ';';
+        record += names.full.str() + '=' + value.attribute.as_display_string() + ';';
     }
     std::string record;
 };

@@ -48,6 +48,21 @@ TEST(E2eSubDissector, TableThenHeuristicsThenDataUnlessHeuristicsComeFirst) {
               (std::vector<std::string>{"\t1\t", "1\t\t", "\t1\t", "\t\t2"}));
 }
 
+// A text table is asked with the text of the first "from" field the message read; an absent one is skipped.
+TEST(E2eSubDissector, ATextTableIsAskedWithTheFirstFromFieldTheMessageHas) {
+    T_description outer{"string(2) b ; subproto(*) rest ;"};
+    outer.header += "SUBFIELD kind string from a b\n";
+    T_description by_text{"uint8 t ;"};
+    by_text.name = "vu";
+    by_text.header =
+        "PARENT_SUBFIELD vt.kind\nPARENT_SUBFIELD_VALUES \"ok\"\n" +
+        T_description::K_on_udp_one_message.substr(T_description::K_on_udp_one_message.find("PACKET"));
+    C_e2e_rig rig({{"vt.velk", outer.text()}, {"vu.velk", by_text.text()}},
+                  udp_capture({hex("01 6f6b 05 06"), hex("01 6e6f 05 06")}));  // "ok", then "no"
+    EXPECT_EQ(rig.values("vu.t"), (std::vector<std::string>{"6", ""}));
+    EXPECT_EQ(rig.values("data.len"), (std::vector<std::string>{"", "2"}));
+}
+
 TEST(E2eSubDissector, ADissectorNamedByTheFieldTakesExactlyItsBytes) {
     T_description outer{"subproto{dissector=data}(2) p ; uint8 z ;"};
     outer.header += "SUBFIELD id uint8\n";

@@ -50,7 +50,7 @@ TEST(Header, reads_every_kind_of_value) {
         "PROTOABBREV sp\n"
         "PARENT_SUBFIELD tcp.port\n"
         "PARENT_SUBFIELD_VALUES 80 8080   # comment\n"
-        "PARENT_SUBFIELD_VALUES 0x1F90\n"
+        "PARENT_SUBFIELD_VALUES 0x1F90 010 -3\n"
         "PARENT_SUBFIELD_RANGE 10 12\n"
         "PARENT_SUBFIELD ethertype\n"
         "PARENT_SUBFIELD_VALUES \"12\" 'abc'\n"
@@ -77,7 +77,7 @@ TEST(Header, reads_every_kind_of_value) {
     EXPECT_EQ(data.proto_short_name, "SP");
     ASSERT_EQ(data.parent_subfields.size(), 2u);
     EXPECT_EQ(data.parent_subfields[0].name, "tcp.port");
-    EXPECT_EQ(data.parent_subfields[0].int_values, (std::vector<std::int32_t>{80, 8080, 8080}));
+    EXPECT_EQ(data.parent_subfields[0].int_values, (std::vector<std::int32_t>{80, 8080, 8080, 8, -3}));
     EXPECT_TRUE(data.parent_subfields[0].string_values.empty());
     EXPECT_EQ(data.parent_subfields[0].ranges,
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{10, 12}}));

@@ -34,8 +34,8 @@ protected:
         build_types_context_reset();
     }
 
-    std::string write(const std::string& text) {
-        std::string path = (A_directory / "sp.velk").string();
+    std::string write(const std::string& text, const std::string& file_name = "sp.velk") {
+        std::string path = (A_directory / file_name).string();
         std::ofstream(path) << text;
         return path;
     }
@@ -89,12 +89,18 @@ TEST_F(Main_file, a_file_that_cannot_be_opened_is_named) {
               plain("Impossible to open file " + path));
 }
 
-TEST_F(Main_file, a_failed_definition_leaves_the_main_file_as_context) {
-    EXPECT_NE(
-        read(K_header + "MSG_HEADER_TYPE T_head\nPROTO_TYPE_DEFINITIONS\nstruct T_head { nothing a ; }\n"),
-        "");
-    EXPECT_NE(build_types_context_location_text().find("sp.velk"), std::string::npos)
-        << build_types_context_location_text();
+// The context is the file's base name: everything up to its last slash or backslash is dropped.
+TEST_F(Main_file, a_failed_definition_leaves_the_main_file_base_name_as_context) {
+    for (const std::string file_name : {"sp.velk", "dos\\sp.velk"}) {
+        build_types_context_reset();
+        const std::string path = write(
+            K_header + "MSG_HEADER_TYPE T_head\nPROTO_TYPE_DEFINITIONS\nstruct T_head { nothing a ; }\n",
+            file_name);
+        T_morvane_protocol_data protocol_data;
+        EXPECT_NE(get_fatal_message([&] { read_file_velk(path, protocol_data); }), "");
+        EXPECT_TRUE(build_types_context_location_text().starts_with("In file sp.velk :"))
+            << build_types_context_location_text();
+    }
 }
 
 struct T_row {

@@ -43,7 +43,7 @@ int try_subdissector_value(const T_subdissector_call& call, const C_value* P_val
     if (P_value == nullptr || table == nullptr) {
         return 0;
     }
-    M_TRACE("subdissector try *P_value_x=" << *P_value);
+    M_TRACE("subdissector try *P_value_x=" << P_value->as_string());
     dissector_handle_t handle = nullptr;
     if (call.protocol_data.subfield_ws_type == FT_STRING) {
         const std::string& text = P_value->get_str();

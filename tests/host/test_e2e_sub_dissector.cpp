@@ -48,6 +48,27 @@ TEST(E2eSubDissector, TableThenHeuristicsThenDataUnlessHeuristicsComeFirst) {
               (std::vector<std::string>{"\t1\t", "1\t\t", "\t1\t", "\t\t2"}));
 }
 
+// The trace follows the choice: each value with its text, the heuristics, the fallback, then the result.
+TEST(E2eSubDissector, TheTraceFollowsTheChoiceOfTheDissector) {
+    std::map<std::string, std::string> files = carried_protocols();
+    files["vt.velk"].insert(files["vt.velk"].find("MSG_HEADER_TYPE"), "DEBUG_NO_TIME\n");
+    C_e2e_rig rig(files, udp_capture({hex("05 07 01")}));
+    EXPECT_EQ(rig.tshark({"-V"}).status, 0);
+    const std::string trace = rig.trace();
+    std::size_t at = 0;
+    for (const std::string line : {
+             "        call_subdissector_or_data 16\n",
+             "        subdissector try *P_value_x=5\n",
+             "        subdissector try heuristic\n",
+             "        subdissector not found ?\n",
+             "        result=2  offset=0 (was 0)  len=0 (was 0)\n",
+         }) {
+        at = trace.find(line, at);
+        ASSERT_NE(at, std::string::npos)
+            << line << trace.substr(trace.find("call_subdissector_or_data"), 2000);
+    }
+}
+
 // A text table is asked with the text of the first "from" field the message read; an absent one is skipped.
 TEST(E2eSubDissector, ATextTableIsAskedWithTheFirstFromFieldTheMessageHas) {
     T_description outer{"string(2) b ; subproto(*) rest ;"};

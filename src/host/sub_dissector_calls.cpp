@@ -38,21 +38,28 @@ int try_heuristic_subdissectors(const T_subdissector_call& call) {
     return result;
 }
 
+int try_string_subdissector(dissector_table_t table, const char* text, const T_subdissector_call& call) {
+    dissector_handle_t handle = nullptr;
+    call_analyser([&] { handle = dissector_get_string_handle(table, text); });
+    return handle == nullptr ? 0 : call_handle(call, handle);
+}
+
+int try_uint_subdissector(dissector_table_t table, guint32 value, const T_subdissector_call& call) {
+    dissector_handle_t handle = nullptr;
+    call_analyser([&] { handle = dissector_get_uint_handle(table, value); });
+    return handle == nullptr ? 0 : call_handle(call, handle);
+}
+
 int try_subdissector_value(const T_subdissector_call& call, const C_value* P_value) {
     dissector_table_t table = call.protocol_data.ws_data.subdissector_data.dissector_table;
     if (P_value == nullptr || table == nullptr) {
         return 0;
     }
     M_TRACE("subdissector try *P_value_x=" << P_value->as_string());
-    dissector_handle_t handle = nullptr;
     if (call.protocol_data.subfield_ws_type == FT_STRING) {
-        const std::string& text = P_value->get_str();
-        call_analyser([&] { handle = dissector_get_string_handle(table, text.c_str()); });
-    } else {
-        const auto value = static_cast<guint32>(P_value->get_uint());
-        call_analyser([&] { handle = dissector_get_uint_handle(table, value); });
+        return try_string_subdissector(table, P_value->get_str().c_str(), call);
     }
-    return handle == nullptr ? 0 : call_handle(call, handle);
+    return try_uint_subdissector(table, static_cast<guint32>(P_value->get_uint()), call);
 }
 
 }  // namespace

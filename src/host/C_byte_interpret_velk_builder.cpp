@@ -23,11 +23,10 @@ std::int64_t get_bit_position(const T_context& context) {
 
 // The name part of the simple name shows as the field's display name: "len[2]" as "Length[2]".
 void assign_item_name(std::string& text, const T_field_type_name& field, std::string_view simple_name) {
-    const std::string& display_name = field.get_display_name();
-    if (display_name == field.name || !simple_name.starts_with(field.name)) {
+    if (field.str_spec_name.empty() || !simple_name.starts_with(field.name)) {
         text.assign(simple_name);
     } else {
-        text.assign(display_name).append(simple_name.substr(field.name.size()));
+        text.assign(field.str_spec_name).append(simple_name.substr(field.name.size()));
     }
 }
 

@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         T_failure_row{" \"G\" [\"t\" v,,]\n", "", "At/around ,]\n\n"},
         T_failure_row{" \"G\" [\"t\"\n  v]\n", "", "At/around \n\n"},
         T_failure_row{" \"G\" [\"t\" v,\n # c\n  \"u\" 2w]\n", "", "At/around 2w]\n\n"},
+        // A lone carriage return ends a line for the error's place as for the text shown at it.
+        T_failure_row{" \"G\" [\"t\" v,\r \"u\" w,\n  \"x\" 2w]\n", "", "At/around 2w]\n\n"},
         T_failure_row{" \"G\" [\"t\" v] x\n", "", "At/around x\n\n"},
         T_failure_row{" \"G\" [\"t\" v]", "", "At/around \n\n"},  // no line end after the definition
         T_failure_row{" \"G\"\n [\"t\" v]\n", "", "At/around \n\n"}));

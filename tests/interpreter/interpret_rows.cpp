@@ -36,7 +36,8 @@ const char* get_kind_text(E_raw_data_kind kind) {
 void C_recording_builder::interpret_builder_value(const T_context&, const T_field_type_name&,
                                                   const T_data_names& names, const T_output_value& value) {
     add_line(record, [&](std::ostream& os) {
-        os << names.full << " = " << value.attribute.as_display_string() << (value.is_error ? "  [error]" : "");
+        os << names.full << " = " << value.attribute.as_display_string()
+           << (value.is_error ? "  [error]" : "");
     });
 }
 

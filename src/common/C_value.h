@@ -54,10 +54,18 @@ public:
     C_value(C_value&&) noexcept = default;
     ~C_value() = default;
     // A target that has an external type bit size keeps it: a variable stays of its declared type.
-    C_value& operator=(C_value rhs) noexcept {
-        A_bit_position_offset = rhs.A_bit_position_offset;
-        A_bit_position_size = rhs.A_bit_position_size;
-        inherit_external_type(rhs);
+    C_value& operator=(const C_value& rhs) {
+        take_position(rhs);
+        A_integer = rhs.A_integer;
+        A_flt = rhs.A_flt;
+        A_str = rhs.A_str;
+        A_type = rhs.A_type;
+        A_text_form = rhs.A_text_form;
+        A_is_shown_unsigned = rhs.A_is_shown_unsigned;
+        return *this;
+    }
+    C_value& operator=(C_value&& rhs) noexcept {
+        take_position(rhs);
         take_content(std::move(rhs));
         return *this;
     }
@@ -180,6 +188,12 @@ private:
         if (A_external_type_bit_size == 0) {
             A_external_type_bit_size = source.A_external_type_bit_size;
         }
+    }
+    // The position, and the external type unless this value has one.
+    void take_position(const C_value& source) {
+        A_bit_position_offset = source.A_bit_position_offset;
+        A_bit_position_size = source.A_bit_position_size;
+        inherit_external_type(source);
     }
     // Takes everything but the position and the external type.
     void take_content(C_value&& source) {

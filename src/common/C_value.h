@@ -180,7 +180,9 @@ private:
     };
 
     void set_text_form(E_text_form form) {
-        A_str = {};
+        if (!A_str.empty()) {
+            A_str = {};  // most numbers have no text to drop
+        }
         A_text_form = form;
         A_is_shown_unsigned = A_is_shown_unsigned && A_type == E_type_integer;
     }

@@ -2,7 +2,6 @@
 
 #include <glib.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -10,21 +9,32 @@ namespace morvane {
 
 namespace {
 
-// ASCII without a NUL, eight bytes at a time: a byte that is 0 borrows, one of 0x80 and above has its
-// high bit.
+constexpr std::uint64_t K_ones = 0x0101010101010101U;
+
+// A byte that is 0 borrows, one of 0x80 and above has its high bit.
+bool is_plain_ascii_word(std::uint64_t word) {
+    return (((word - K_ones) | word) & 0x8080808080808080U) == 0;
+}
+
+// ASCII without a NUL, eight bytes at a time. The last eight bytes may overlap the ones before; a text
+// shorter than that is padded with bytes of 1.
 bool is_plain_ascii(std::string_view text) {
-    constexpr std::uint64_t K_ones = 0x0101010101010101U;
-    constexpr std::uint64_t K_high_bits = 0x8080808080808080U;
-    std::size_t idx = 0;
-    for (; idx + sizeof(std::uint64_t) <= text.size(); idx += sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + idx, sizeof word);
-        if ((((word - K_ones) | word) & K_high_bits) != 0) {
+    constexpr std::size_t K_size = sizeof(std::uint64_t);
+    std::uint64_t word = K_ones;
+    if (text.size() < K_size) {
+        if (!text.empty()) {
+            std::memcpy(&word, text.data(), text.size());
+        }
+        return is_plain_ascii_word(word);
+    }
+    for (std::size_t idx = 0; idx + K_size < text.size(); idx += K_size) {
+        std::memcpy(&word, text.data() + idx, K_size);
+        if (!is_plain_ascii_word(word)) {
             return false;
         }
     }
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(idx), text.end(),
-                       [](char character) { return static_cast<unsigned char>(character) - 1U < 0x7FU; });
+    std::memcpy(&word, text.data() + text.size() - K_size, K_size);
+    return is_plain_ascii_word(word);
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ TEST(ValidUtf8, ValidTextIsTheSameTextAndOtherIsMended) {
         {"sample[7]\0temperature"sv, false},
         {"sample[7].temp\xe9rature", false},
         {"12345678\x80", false},
+        {"0123456789a\0"sv, false},
+        {"\xff"
+         "123456789abcd",
+         false},
+        {"0123456789abcde", true},
     };
     for (const T_case& one : cases) {
         std::string buffer;

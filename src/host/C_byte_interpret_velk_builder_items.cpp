@@ -217,10 +217,12 @@ void trace_add_item(const T_item_place& place, const T_item& item) {
 
 }  // namespace
 
+// A visible tree, the analyser's first test, is seen here without a call.
 bool is_item_wanted(const T_item_place& place, int field_idx) {
     return place.tree != nullptr &&
-           proto_field_is_referenced(place.tree,
-                                     place.protocol_data.ws_data.fields_data.hf_ids.at(field_idx));
+           (PTREE_DATA(place.tree)->visible ||
+            proto_field_is_referenced(place.tree,
+                                      place.protocol_data.ws_data.fields_data.hf_ids.at(field_idx)));
 }
 
 proto_item* add_item(const T_item_place& place, const T_item& item) {

@@ -46,7 +46,7 @@ struct T_array {
     }
     void append_indexes(std::string& name) const {
         for (const T_dimension& dimension : dimensions) {
-            name = get_array_element_name(std::move(name), dimension.counter);
+            append_array_index(name, dimension.counter);
         }
     }
 };

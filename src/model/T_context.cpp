@@ -22,9 +22,13 @@ std::ostream& operator<<(std::ostream& os, const C_full_name& name) {
 }
 
 std::string get_array_element_name(std::string name, std::int64_t index) {
+    append_array_index(name, index);
+    return name;
+}
+
+void append_array_index(std::string& name, std::int64_t index) {
     append_integer(name += '[', index);
     name += ']';
-    return name;
 }
 
 }  // namespace morvane

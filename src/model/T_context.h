@@ -59,6 +59,7 @@ std::ostream& operator<<(std::ostream& os, const C_full_name& name);
 
 // The name followed by the index in square brackets.
 std::string get_array_element_name(std::string name, std::int64_t index);
+void append_array_index(std::string& name, std::int64_t index);
 
 // At the statement level the names of the enclosing element, at the type level those of the field.
 struct T_data_names {

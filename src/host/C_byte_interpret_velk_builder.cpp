@@ -258,12 +258,14 @@ void C_byte_interpret_velk_builder::interpret_builder_group_begin(const T_contex
     std::string& text = A_text;
     assign_item_name(text, field, names.simple);
     // The size is negative, so the item covers nothing until the group ends.
-    group.P_item = add_item(get_place(), {.field_idx = field.field_idx,
-                                          .bit_offset = position,
-                                          .bit_size = field.basic_type_bit_size,
-                                          .text = text});
-    if (group.P_item != nullptr) {
-        A_tree = add_protocol_subtree(*A_P_protocol_data, group.P_item);
+    const T_item_and_subtree added =
+        add_item_with_subtree(get_place(), {.field_idx = field.field_idx,
+                                            .bit_offset = position,
+                                            .bit_size = field.basic_type_bit_size,
+                                            .text = text});
+    group.P_item = added.P_item;
+    if (added.P_item != nullptr) {
+        A_tree = added.P_subtree;
     }
 }
 

@@ -215,17 +215,7 @@ void trace_add_item(const T_item_place& place, const T_item& item) {
             << (has_value ? get_traced_value(item.value_kind, *item.P_value) : std::string()));
 }
 
-}  // namespace
-
-// A visible tree, the analyser's first test, is seen here without a call.
-bool is_item_wanted(const T_item_place& place, int field_idx) {
-    return place.tree != nullptr &&
-           (PTREE_DATA(place.tree)->visible ||
-            proto_field_is_referenced(place.tree,
-                                      place.protocol_data.ws_data.fields_data.hf_ids.at(field_idx)));
-}
-
-proto_item* add_item(const T_item_place& place, const T_item& item) {
+T_item_and_subtree add_item_and_subtree(const T_item_place& place, const T_item& item, bool with_subtree) {
     T_protocol_ws_data& ws_data = place.protocol_data.ws_data;
     const T_fields_data& fields_data = ws_data.fields_data;
     M_CHECK_GE(item.field_idx, 0);
@@ -234,7 +224,7 @@ proto_item* add_item(const T_item_place& place, const T_item& item) {
         trace_add_item(place, item);
     }
     if (place.tree == nullptr && item.severity == 0) {
-        return nullptr;
+        return {};
     }
 
     std::string text_buffer;
@@ -258,12 +248,13 @@ proto_item* add_item(const T_item_place& place, const T_item& item) {
     expert_field* P_expert_field = get_expert_field(ws_data.expert_data, item.severity);
     const bool must_flag_error = item.severity > PI_WARN && item.field_idx != K_ERROR_VELK_FIELD_IDX;
     const int error_hf_id = fields_data.hf_ids[K_ERROR_VELK_FIELD_IDX];
+    const gint ett = with_subtree ? fields_data.ett.at(0) : -1;
 
-    proto_item* P_item = nullptr;
+    T_item_and_subtree added;
     call_analyser([&] {
-        P_item = add_typed_item(prepared);
+        added.P_item = add_typed_item(prepared);
         if (item.severity > 0) {
-            expert_add_info_format(place.pinfo, P_item, P_expert_field, "%.*s",
+            expert_add_info_format(place.pinfo, added.P_item, P_expert_field, "%.*s",
                                    static_cast<int>(prepared.text.size()), prepared.text.data());
         }
         if (must_flag_error) {
@@ -271,8 +262,29 @@ proto_item* add_item(const T_item_place& place, const T_item& item) {
                                                            prepared.span.start, prepared.span.length, ENC_NA);
             proto_item_set_hidden(P_error_item);
         }
+        if (with_subtree && added.P_item != nullptr) {
+            added.P_subtree = proto_item_add_subtree(added.P_item, ett);
+        }
     });
-    return P_item;
+    return added;
+}
+
+}  // namespace
+
+// A visible tree, the analyser's first test, is seen here without a call.
+bool is_item_wanted(const T_item_place& place, int field_idx) {
+    return place.tree != nullptr &&
+           (PTREE_DATA(place.tree)->visible ||
+            proto_field_is_referenced(place.tree,
+                                      place.protocol_data.ws_data.fields_data.hf_ids.at(field_idx)));
+}
+
+proto_item* add_item(const T_item_place& place, const T_item& item) {
+    return add_item_and_subtree(place, item, false).P_item;
+}
+
+T_item_and_subtree add_item_with_subtree(const T_item_place& place, const T_item& item) {
+    return add_item_and_subtree(place, item, true);
 }
 
 proto_tree* add_protocol_subtree(const T_morvane_protocol_data& protocol_data, proto_item* P_item) {

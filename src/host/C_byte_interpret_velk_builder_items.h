@@ -51,6 +51,14 @@ bool is_item_wanted(const T_item_place& place, int field_idx);
 // Null when there is no tree. An exception of the analyser comes back as a C_analyser_exception.
 proto_item* add_item(const T_item_place& place, const T_item& item);
 
+// add_item, then a subtree of the protocol's under the item, in the same call of the analyser. Both are
+// null when there is no tree.
+struct T_item_and_subtree {
+    proto_item* P_item = nullptr;
+    proto_tree* P_subtree = nullptr;
+};
+T_item_and_subtree add_item_with_subtree(const T_item_place& place, const T_item& item);
+
 // Every subtree of a protocol shares its first subtree id. Null for a null item.
 proto_tree* add_protocol_subtree(const T_morvane_protocol_data& protocol_data, proto_item* P_item);
 proto_tree* add_protocol_subtree(int proto_idx, proto_item* P_item);

@@ -23,7 +23,8 @@ struct T_analyser_exception_data {
     bool is_pending() const { return code != 0; }
 
     unsigned long code = 0;  // 0: nothing caught
-    char message[512] = {};  // empty when the analyser gave none
+    // Written with the code, and read only once one was caught: not cleared for every call.
+    char message[512];  // empty when the analyser gave none
 };
 
 class C_analyser_exception : public std::exception {

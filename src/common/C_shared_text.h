@@ -20,6 +20,37 @@ public:
         }
     }
 
+    // Most values have no text: an empty one is copied and moved without the library's calls.
+    C_shared_text(const C_shared_text& rhs) : RCP_characters(rhs.RCP_characters) {
+        if (!rhs.A_short.empty()) {
+            A_short = rhs.A_short;
+        }
+    }
+    C_shared_text(C_shared_text&& rhs) noexcept : RCP_characters(std::move(rhs.RCP_characters)) {
+        if (!rhs.A_short.empty()) {
+            A_short = std::move(rhs.A_short);
+        }
+    }
+    C_shared_text& operator=(const C_shared_text& rhs) {
+        if (rhs.A_short.empty()) {
+            A_short.clear();
+        } else {
+            A_short = rhs.A_short;
+        }
+        RCP_characters = rhs.RCP_characters;
+        return *this;
+    }
+    C_shared_text& operator=(C_shared_text&& rhs) noexcept {
+        if (rhs.A_short.empty()) {
+            A_short.clear();
+        } else {
+            A_short = std::move(rhs.A_short);
+        }
+        RCP_characters = std::move(rhs.RCP_characters);
+        return *this;
+    }
+    ~C_shared_text() = default;
+
     bool empty() const { return !RCP_characters && A_short.empty(); }
     // Cheap: false for equal long texts that are not copies of one another.
     bool is_known_same_as(const C_shared_text& rhs) const {

@@ -54,18 +54,20 @@ TEST(E2eBuilder, EachValueIsAddedAsTheTypeItsFieldWasRegisteredWith) {
     const std::string body =
         "uint16 a ; int40 c ; float32 f ; float64 d ; uint64 u ; string(2) s ; uint8{q=0.5} half ; "
         "T_op op ; T_op{q=2} scaled_op ; string{tei=string.length(this)} length_of_s ; "
-        "uint8 len{name=Length} ; uint8[2] n{name=Num} ;";
+        "uint8 len{name=Length} ; uint8[2] n{name=Num} ; uint8{d=hex} h ;";
     C_e2e_rig rig(
         {{"vt.velk", T_description{body, types}.text()}},
         udp_capture({hex("01 0102 fffffffffd 3fc00000 c004000000000000 ffffffffffffffff 6869 07 02 01"
-                         "616263 00 09 0a0b")}));
+                         "616263 00 09 0a0b 0c")}));
     const std::vector<std::string> wanted = {
-        "id: 1", "a: 258",        "c: -3",         "f: 1.5",    "d: -2.5",    "u: 18446744073709551615",
-        "s: hi", "half: 3.5 (7)", "op: WRITE (2)", "Length: 9", "Num[0]: 10", "Num[1]: 11",
+        "id: 1",       "a: 258",        "c: -3",         "f: 1.5",    "d: -2.5",    "u: 18446744073709551615",
+        "s: hi",       "half: 3.5 (7)", "op: WRITE (2)", "Length: 9", "Num[0]: 10", "Num[1]: 11",
+        "h: 0xc (12)",
     };
     const std::vector<std::string> lines = tree_lines(rig);
     for (const std::string& line : wanted) {
-        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << line << " in " << ::testing::PrintToString(lines);
     }
     // Each value filters as a value of its type.
     EXPECT_EQ(frames_matching(rig,

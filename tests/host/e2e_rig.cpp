@@ -133,9 +133,11 @@ std::string tcp_capture(const std::vector<T_bytes>& segments) {
     return pcap(frames, -1);
 }
 
-const std::string T_description::K_on_udp_one_message =
-    "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES " + std::to_string(K_e2e_port) +
-    "\nPACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+const std::string T_description::K_one_complete_message =
+    "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+const std::string T_description::K_on_udp_one_message = "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES " +
+                                                        std::to_string(K_e2e_port) + "\n" +
+                                                        K_one_complete_message;
 
 std::string T_description::text() const {
     std::string upper = name;

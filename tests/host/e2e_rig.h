@@ -32,6 +32,8 @@ struct T_description {
     std::string head = "";
     std::string name = "vt";
 
+    // One complete message a packet, the header lines after where the protocol is found.
+    static const std::string K_one_complete_message;
     static const std::string K_on_udp_one_message;
     std::string text() const;
 };

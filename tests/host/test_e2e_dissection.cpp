@@ -141,9 +141,8 @@ TEST(E2eDissection, CutByTheCaptureShowsWhatItHasAndThatItWasCut) {
 TEST(E2eDissection, MainTypeByPortAndTitle) {
     T_description description{""};
     description.header =
-        "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES 47100\nPARENT_SUBFIELD_RANGE 47101 47103\n"
-        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n"
-        "MSG_TITLE title\n";
+        "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES 47100\nPARENT_SUBFIELD_RANGE 47101 47103\n" +
+        T_description::K_one_complete_message + "MSG_TITLE title\n";
     std::string text = description.text();
     text.replace(text.find("MSG_MAIN_TYPE T_msg"), 19, "MSG_FROM_MAIN_TYPE T_from\nMSG_TO_MAIN_TYPE T_to");
     text +=
@@ -172,7 +171,7 @@ TEST(E2eDissection, PortsComeFromTheMessage) {
         description.header =
             "PARENT_SUBFIELD ip.proto\nPARENT_SUBFIELD_VALUES 17\nPARENT_SUBFIELD udp.port\n"
             "PARENT_SUBFIELD_VALUES 47100\nSUBFIELD port uint16 from " +
-            from + "\nPACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+            from + "\n" + T_description::K_one_complete_message;
         std::string velk = description.text();
         velk.replace(velk.find("MSG_MAIN_TYPE T_msg"), 19,
                      "MSG_FROM_MAIN_TYPE T_from\nMSG_TO_MAIN_TYPE T_to");
@@ -196,9 +195,8 @@ TEST(E2eDissection, PortsComeFromTheMessage) {
 
 TEST(E2eDissection, HeuristicTakesWhatItsFunctionAccepts) {
     T_description description{"uint8 v ;", "function bool8 mine () { uint8 magic ; return magic == 165 ; }"};
-    description.header =
-        "PARENT_HEURISTIC udp\nPARENT_HEURISTIC tcp\nHEURISTIC_FUNCTION mine\n"
-        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+    description.header = "PARENT_HEURISTIC udp\nPARENT_HEURISTIC tcp\nHEURISTIC_FUNCTION mine\n" +
+                         T_description::K_one_complete_message;
     C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("a501"), hex("1102"), hex("a503")}));
     const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "vt.v"});
     EXPECT_EQ(result.out, "1\n\n3\n");
@@ -216,9 +214,8 @@ TEST(E2eDissection, OwnTableCarriesAnotherProtocolWithPacketInformation) {
     outer.header += "SUBFIELD id uint8\n";
     T_description inner{"var uint32 port = pinfo.destport ; var uint32 number = pinfo.fd.num ;"};
     inner.name = "vu";
-    inner.header =
-        "PARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_RANGE 3 4\nMANAGE_WIRESHARK_PINFO yes\n"
-        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+    inner.header = "PARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_RANGE 3 4\nMANAGE_WIRESHARK_PINFO yes\n" +
+                   T_description::K_one_complete_message;
     C_e2e_rig rig({{"vt.velk", outer.text()}, {"vu.velk", inner.text()}},
                   udp_capture({hex("0509"), hex("0409")}));
     EXPECT_EQ(rig.values("vu.id"), (std::vector<std::string>{"", "9"}));
@@ -233,9 +230,8 @@ TEST(E2eDissection, OwnHeuristicListOffersWhatNoTableTakes) {
     outer.header += "SUBFIELD id uint8\n";
     T_description inner{"uint8 w ;", "function bool8 mine () { uint8 magic ; return magic == 165 ; }"};
     inner.name = "vu";
-    inner.header =
-        "PARENT_HEURISTIC vt\nPARENT_HEURISTIC udp\nHEURISTIC_FUNCTION mine\n"
-        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+    inner.header = "PARENT_HEURISTIC vt\nPARENT_HEURISTIC udp\nHEURISTIC_FUNCTION mine\n" +
+                   T_description::K_one_complete_message;
     C_e2e_rig rig({{"vt.velk", outer.text()}, {"vu.velk", inner.text()}},
                   udp_capture({hex("05a509"), hex("0511")}));
     const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "vt.id", "-e", "vu.w"});
@@ -366,8 +362,8 @@ TEST(E2eDissection, HandoffTracesEachParentInOrder) {
     T_description description{"uint8 v ;"};
     description.header =
         "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_RANGE 47101 47102\nPARENT_SUBFIELD_VALUES 47100 47104\n"
-        "PARENT_SUBFIELD tcp.port\nPARENT_SUBFIELD_VALUES 47105\nDEBUG_NO_TIME\n"
-        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+        "PARENT_SUBFIELD tcp.port\nPARENT_SUBFIELD_VALUES 47105\nDEBUG_NO_TIME\n" +
+        T_description::K_one_complete_message;
     C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("0102")}));
     EXPECT_EQ(rig.values("vt.v"), std::vector<std::string>{"2"});
     const std::string trace = rig.trace();
@@ -389,8 +385,8 @@ TEST(E2eDissection, RangeAttachesEachValueAndEndsAtTheLargest) {
     T_description description{"uint8 v ;"};
     description.header =
         "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_RANGE 47101 47102\nPARENT_SUBFIELD_RANGE 9 8\n"
-        "PARENT_SUBFIELD_RANGE 2147483646 2147483647\nMSG_FROM_MAIN_TYPE T_msg\n"
-        "PACKET_CONTAINS_ONLY_1_MSG yes\nPACKET_CONTAINS_ONLY_COMPLETE_MSG yes\n";
+        "PARENT_SUBFIELD_RANGE 2147483646 2147483647\nMSG_FROM_MAIN_TYPE T_msg\n" +
+        T_description::K_one_complete_message;
     for (const std::uint16_t port : {47100, 47101, 47102, 47103}) {
         C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("0102")}, -1, port));
         const bool attached = port == 47101 || port == 47102;

@@ -64,8 +64,7 @@ TEST(E2eHostile, ASubDissectorThatThrowsEndsOnlyItsOwnPart) {
     T_description by_table{"uint32 t ; uint32 u ;"};
     by_table.name = "vu";
     by_table.header =
-        "PARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_VALUES 3\n" +
-        T_description::K_on_udp_one_message.substr(T_description::K_on_udp_one_message.find("PACKET"));
+        "PARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_VALUES 3\n" + T_description::K_one_complete_message;
     for (const std::string field_type : {"subproto", "insproto"}) {
         T_description outer{std::string(field_type)
                                 .append("{dissector=ip}(3) p ; ")

@@ -16,13 +16,11 @@ std::map<std::string, std::string> carried_protocols(const std::string& field_ty
     T_description by_table{"uint8 t ;"};
     by_table.name = "vu";
     by_table.header =
-        "PARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_VALUES 3\n" +
-        T_description::K_on_udp_one_message.substr(T_description::K_on_udp_one_message.find("PACKET"));
+        "PARENT_SUBFIELD vt.id\nPARENT_SUBFIELD_VALUES 3\n" + T_description::K_one_complete_message;
     T_description by_heuristic{"uint8 h ;", "function bool8 mine () { uint8 magic ; return magic == 9 ; }"};
     by_heuristic.name = "vw";
     by_heuristic.header =
-        "PARENT_HEURISTIC vt\nHEURISTIC_FUNCTION mine\n" +
-        T_description::K_on_udp_one_message.substr(T_description::K_on_udp_one_message.find("PACKET"));
+        "PARENT_HEURISTIC vt\nHEURISTIC_FUNCTION mine\n" + T_description::K_one_complete_message;
     return {{"vt.velk", outer.text()}, {"vu.velk", by_table.text()}, {"vw.velk", by_heuristic.text()}};
 }
 
@@ -76,8 +74,7 @@ TEST(E2eSubDissector, ATextTableIsAskedWithTheFirstFromFieldTheMessageHas) {
     T_description by_text{"uint8 t ;"};
     by_text.name = "vu";
     by_text.header =
-        "PARENT_SUBFIELD vt.kind\nPARENT_SUBFIELD_VALUES \"ok\"\n" +
-        T_description::K_on_udp_one_message.substr(T_description::K_on_udp_one_message.find("PACKET"));
+        "PARENT_SUBFIELD vt.kind\nPARENT_SUBFIELD_VALUES \"ok\"\n" + T_description::K_one_complete_message;
     C_e2e_rig rig({{"vt.velk", outer.text()}, {"vu.velk", by_text.text()}},
                   udp_capture({hex("01 6f6b 05 06"), hex("01 6e6f 05 06")}));  // "ok", then "no"
     EXPECT_EQ(rig.values("vu.t"), (std::vector<std::string>{"6", ""}));

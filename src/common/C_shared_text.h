@@ -21,31 +21,17 @@ public:
     }
 
     // Most values have no text: an empty one is copied and moved without the library's calls.
-    C_shared_text(const C_shared_text& rhs) : RCP_characters(rhs.RCP_characters) {
-        if (!rhs.A_short.empty()) {
-            A_short = rhs.A_short;
-        }
-    }
+    C_shared_text(const C_shared_text& rhs) : RCP_characters(rhs.RCP_characters) { take_short(rhs.A_short); }
     C_shared_text(C_shared_text&& rhs) noexcept : RCP_characters(std::move(rhs.RCP_characters)) {
-        if (!rhs.A_short.empty()) {
-            A_short = std::move(rhs.A_short);
-        }
+        take_short(std::move(rhs.A_short));
     }
     C_shared_text& operator=(const C_shared_text& rhs) {
-        if (rhs.A_short.empty()) {
-            A_short.clear();
-        } else {
-            A_short = rhs.A_short;
-        }
+        take_short(rhs.A_short);
         RCP_characters = rhs.RCP_characters;
         return *this;
     }
     C_shared_text& operator=(C_shared_text&& rhs) noexcept {
-        if (rhs.A_short.empty()) {
-            A_short.clear();
-        } else {
-            A_short = std::move(rhs.A_short);
-        }
+        take_short(std::move(rhs.A_short));
         RCP_characters = std::move(rhs.RCP_characters);
         return *this;
     }
@@ -65,6 +51,15 @@ private:
         explicit T_characters(std::string characters) : text(std::move(characters)) {}
         const std::string text;
     };
+
+    template <class T_text>
+    void take_short(T_text&& text) {
+        if (text.empty()) {
+            A_short.clear();
+        } else {
+            A_short = std::forward<T_text>(text);
+        }
+    }
 
     // What the standard library's text keeps in its own bytes.
     static constexpr std::size_t K_max_short_size = 15;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "common/C_shared_text.h"
@@ -56,12 +57,7 @@ public:
     // A target that has an external type bit size keeps it: a variable stays of its declared type.
     C_value& operator=(const C_value& rhs) {
         take_position(rhs);
-        A_integer = rhs.A_integer;
-        A_flt = rhs.A_flt;
-        A_str = rhs.A_str;
-        A_type = rhs.A_type;
-        A_text_form = rhs.A_text_form;
-        A_is_shown_unsigned = rhs.A_is_shown_unsigned;
+        take_content(rhs);
         return *this;
     }
     C_value& operator=(C_value&& rhs) noexcept {
@@ -197,11 +193,13 @@ private:
         A_bit_position_size = source.A_bit_position_size;
         inherit_external_type(source);
     }
-    // Takes everything but the position and the external type.
-    void take_content(C_value&& source) {
+    // Takes everything but the position and the external type; the text is moved out of an rvalue.
+    template <class T_source>
+    requires std::same_as<std::remove_cvref_t<T_source>, C_value>
+    void take_content(T_source&& source) {
         A_integer = source.A_integer;
         A_flt = source.A_flt;
-        A_str = std::move(source.A_str);
+        A_str = std::forward<T_source>(source).A_str;
         A_type = source.A_type;
         A_text_form = source.A_text_form;
         A_is_shown_unsigned = source.A_is_shown_unsigned;

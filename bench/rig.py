@@ -93,8 +93,9 @@ class Rig:
     def __exit__(self, *_):
         shutil.rmtree(self.home)
 
-    def start(self, *arguments, **streams):
-        return subprocess.Popen(["tshark", "-n", "-r", "in.pcap", *arguments], cwd=self.home,
+    def start(self, *arguments, runner=(), **streams):
+        """tshark over the capture, under `runner` (a command and its options) if one is given."""
+        return subprocess.Popen([*runner, "tshark", "-n", "-r", "in.pcap", *arguments], cwd=self.home,
                                 env=self.env, **self.user, **streams)
 
     def tshark(self, *arguments, seconds=30):

@@ -93,7 +93,7 @@ TEST(Value, msg_value_holds_the_address_of_its_store) {
               "FATAL :  Value type must be msg and not integer");
 }
 
-TEST(Value, numbers_and_short_texts_allocate_nothing) {
+TEST(Value, numbers_allocate_nothing_and_copies_share_a_text) {
     std::string appended;
     appended.reserve(64);
     S_allocations = 0;
@@ -101,9 +101,7 @@ TEST(Value, numbers_and_short_texts_allocate_nothing) {
     {
         C_value integer(std::int64_t{-42});
         C_value flt(2.5);
-        C_value text("short text");
         C_value copy = integer;
-        copy = text;
         copy = flt;
         integer.append_text_to(appended);
         flt.append_text_to(appended);
@@ -114,15 +112,18 @@ TEST(Value, numbers_and_short_texts_allocate_nothing) {
     S_counting = false;
     EXPECT_EQ(S_allocations, 0);
 
-    // The counter does count: a long text is allocated once, and its copies share it.
-    std::string long_text(40, 'x');
-    S_counting = true;
-    const C_value shared(std::move(long_text));
-    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what is counted
-    const C_value copy = shared;
-    S_counting = false;
-    EXPECT_EQ(S_allocations, 1);
-    EXPECT_EQ(copy.as_string(), std::string(40, 'x'));
+    // The counter does count: a text is allocated once, short or long, and its copies share it.
+    for (const std::string& text : {std::string("short"), std::string(40, 'x')}) {
+        std::string moved = text;
+        S_allocations = 0;
+        S_counting = true;
+        const C_value shared(std::move(moved));
+        C_value copy = shared;
+        copy = C_value(shared);
+        S_counting = false;
+        EXPECT_EQ(S_allocations, 1) << text;
+        EXPECT_EQ(copy.as_string(), text);
+    }
 }
 
 TEST(Value, getters_refuse_other_types_and_ranges) {

@@ -12,11 +12,7 @@ namespace morvane {
 class C_shared_text {
 public:
     C_shared_text() = default;
-    explicit C_shared_text(std::string text) {
-        if (!text.empty()) {
-            RCP_characters = C_reference_counter_ptr<T_characters>(new T_characters(std::move(text)));
-        }
-    }
+    explicit C_shared_text(std::string text);
 
     bool empty() const { return !RCP_characters; }
     // Cheap: false for equal texts that are not copies of one another.

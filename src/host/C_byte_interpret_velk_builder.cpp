@@ -155,14 +155,19 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     // negative size for the trace unless its field shows an integer.
     const std::int64_t read_size = std::max(value.bit_size, 0);
     const std::int64_t item_size = value.bit_size < 0 && field.must_be_integer() ? 0 : value.bit_size;
-    add_item(get_place(), {.field_idx = field.field_idx,
-                           .bit_offset = get_bit_position(context) - read_size,
-                           .bit_size = item_size,
-                           .is_little_endian = value.is_little_endian,
-                           .P_value = &value.attribute.get_value(),
-                           .text = text,
-                           .severity = value.is_error ? PI_ERROR : 0,
-                           .value_kind = value_kind});
+    const T_item item{.field_idx = field.field_idx,
+                      .bit_offset = get_bit_position(context) - read_size,
+                      .bit_size = item_size,
+                      .is_little_endian = value.is_little_endian,
+                      .P_value = &value.attribute.get_value(),
+                      .text = text,
+                      .severity = value.is_error ? PI_ERROR : 0,
+                      .value_kind = value_kind};
+    if (value.is_error) {
+        add_item(get_place(), item);
+    } else {
+        add_value_item(get_place(), item);
+    }
 }
 
 C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_raw_bytes(

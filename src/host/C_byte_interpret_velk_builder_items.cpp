@@ -279,6 +279,32 @@ bool is_item_wanted(const T_item_place& place, int field_idx) {
                                       place.protocol_data.ws_data.fields_data.hf_ids.at(field_idx)));
 }
 
+proto_item* add_value_item(const T_item_place& place, const T_item& item) {
+    const T_fields_data& fields_data = place.protocol_data.ws_data.fields_data;
+    const ftenum type = fields_data.hf[item.field_idx].hfinfo.type;
+    if (type == FT_STRING || type == FT_STRINGZ || is_tracing() || place.tree == nullptr) [[unlikely]] {
+        return add_item(place, item);
+    }
+    std::string text_buffer;
+    const T_prepared_item prepared{
+        .tree = place.tree,
+        .tvb = place.tvb,
+        .hf_id = fields_data.hf_ids[item.field_idx],
+        .type = type,
+        .span = get_byte_span(place.tvb, item.bit_offset, item.bit_size),
+        .encoding = type == FT_BYTES        ? ENC_NA
+                    : item.is_little_endian ? ENC_LITTLE_ENDIAN
+                                            : ENC_BIG_ENDIAN,
+        .P_value = item.P_value,
+        .has_text = true,
+        .text = get_valid_utf8(*item.text, text_buffer),
+        .text_value = {},
+    };
+    proto_item* P_item = nullptr;
+    call_analyser([&] { P_item = add_typed_item(prepared); });
+    return P_item;
+}
+
 proto_item* add_item(const T_item_place& place, const T_item& item) {
     return add_item_and_subtree(place, item, false).P_item;
 }

@@ -1,5 +1,6 @@
 #include "interpreter/basic_type_readers.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "interpreter/fields.h"
 #include "interpreter/value_post_processing.h"
 #include "model/T_basic_type.h"
+#include "model/T_interpret_data.h"
 
 namespace morvane {
 namespace {
@@ -206,7 +208,69 @@ bool frame_to_any_spare(T_context& context, const T_field_type_name& field, cons
     return true;
 }
 
+// A number or an enum read from the data as a statement, in one step: the element, its dispatch and the
+// reader of the general way have nothing to do for it. While tracing, and in zero mode, it goes that way.
+// The value is checked where it is stored, which no check of such a field can tell: none computes an
+// expression.
+template <bool K_is_checked>
+bool frame_to_field_plain(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    if (is_tracing() || S_zero_mode) [[unlikely]] {
+        return frame_to_field_other(context, field, names);
+    }
+    T_interpret_data& data = context.data;
+    const T_basic_type& type = *field.P_basic_type;
+    const T_data_names element_names{names.full.with_element(field.name), field.name};
+    const std::int32_t start = context.frame.get_position();
+    const std::uint64_t storage = read_decode_data(context, field, element_names, type, type.name[0] == 'i');
+    C_value value = make_value_from_storage(type, storage);
+    value.set_bit_position(start, context.frame.get_position() - start);
+    value.set_external_type_bit_size(type.external_type_bit_size);
+    T_attribute_value& attribute = data.add_read_value(element_names.simple, value);
+    bool ok = true;
+    std::string_view type_name = type.name;
+    if constexpr (K_is_checked) {
+        try {
+            if (const T_enum_definition* P_enum = field.P_enum_definition) {
+                ok = check_enum_value(context.type_definitions, data, value, P_enum->name_vals, field,
+                                      attribute);
+                type_name = P_enum->representation_type;
+            } else {
+                ok = check_value(context.type_definitions, data, value, field, attribute);
+            }
+        } catch (...) {
+            // As the general way, which stores only what it checked.
+            data.take_back_read_value();
+            throw;
+        }
+    }
+    if (data.must_output()) {
+        M_WRITE_LINE(context.os_out, element_names.full << " = " << attribute.as_display_string());
+        output_value(context, field, element_names,
+                     {attribute, type_name, type.bit_size, data.is_little_endian(), !ok});
+    }
+    return true;
+}
+
+bool is_a_numeric_reader(T_field_handler handler) {
+    return std::ranges::any_of(K_numeric_readers, [&](const auto& readers) {
+        return readers.first == handler || readers.second == handler;
+    });
+}
+
 }  // namespace
+
+T_field_handler get_plain_field_handler(const T_field_type_name& field) {
+    const bool is_plain = is_a_numeric_reader(field.P_frame_to_any_fct) && !field.is_var &&
+                          !field.is_an_array() && !field.changes_settings && !field.opens_group &&
+                          !field.P_sub_struct && !field.P_bitfield_inline && !field.P_switch_inline &&
+                          !field.transform_expression.is_defined() && field.str_display_expression.empty() &&
+                          field.str_size_or_parameter.empty();
+    if (!is_plain) {
+        return nullptr;
+    }
+    const bool is_checked = field.P_enum_definition != nullptr || field.has_post_treatment();
+    return is_checked ? frame_to_field_plain<true> : frame_to_field_plain<false>;
+}
 
 T_field_handler get_basic_type_reader(std::string_view type_word, bool enum_form) {
     if (type_word == "msg" || type_word == "spare") {

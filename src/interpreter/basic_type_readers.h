@@ -13,4 +13,8 @@ namespace morvane {
 // type: the field's P_enum_definition must be set. "msg" and "spare" have no enum form.
 T_field_handler get_basic_type_reader(std::string_view type_word, bool enum_form);
 
+// The statement handler of a field whose type reader is one of the above for a number, read from the
+// data in one element, with no settings and no expression of its own; null for any other field.
+T_field_handler get_plain_field_handler(const T_field_type_name& field);
+
 }  // namespace morvane

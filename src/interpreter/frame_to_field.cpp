@@ -155,6 +155,9 @@ void compute_frame_to_functions(const T_type_definitions& type_definitions, cons
     if (field.P_frame_to_any_fct == nullptr) {
         field.P_frame_to_any_fct = get_type_handler(type_definitions, field);
     }
+    if (const T_field_handler plain = get_plain_field_handler(field)) {
+        field.P_frame_to_field_fct = plain;
+    }
 }
 
 bool frame_to_field(T_context& context, const T_field_type_name& field, const T_data_names& names) {

@@ -22,9 +22,17 @@ T_interpret_read_values::T_read_variable::T_read_variable(std::size_t offset, st
       kind(value.get_value().get_type() == C_value::E_type_msg ? E_kind_msg : E_kind_value),
       attribute_value(value) {}
 
+T_interpret_read_values::T_read_variable::T_read_variable(std::size_t offset, std::size_t size,
+                                                          const C_value& value)
+    : name_offset(static_cast<std::uint32_t>(offset)),
+      name_size(static_cast<std::uint32_t>(size)),
+      kind(value.get_type() == C_value::E_type_msg ? E_kind_msg : E_kind_value),
+      attribute_value(value) {}
+
+template <class T_value>
 T_interpret_read_values::T_read_variable& T_interpret_read_values::append(std::string_view path,
                                                                           std::string_view name,
-                                                                          const T_attribute_value& value) {
+                                                                          const T_value& value) {
     spend_steps_on_bytes(sizeof(T_read_variable) + path.size() + name.size());
     // A message has some tens of fields: room for them at once, rather than growing on the way.
     if (A_read_variables.capacity() == 0) {
@@ -49,6 +57,15 @@ int T_interpret_read_values::add_read_variable(std::string_view name,
     M_TRACE_ENTER("add_read_variable", A_current_path << ' ' << name);
     append(A_current_path, name, attribute_value);
     return size() - 1;
+}
+
+template T_interpret_read_values::T_read_variable& T_interpret_read_values::append(std::string_view,
+                                                                                   std::string_view,
+                                                                                   const T_attribute_value&);
+
+T_attribute_value& T_interpret_read_values::add_read_value(std::string_view name, const C_value& value) {
+    M_TRACE_ENTER("add_read_variable", A_current_path << ' ' << name);
+    return append(A_current_path, name, value).attribute_value;
 }
 
 int T_interpret_read_values::get_ref_target_idx(std::string_view referenced_name) {

@@ -34,6 +34,11 @@ public:
     int add_read_variable(std::string_view name, const C_value& value) {
         return add_read_variable(name, T_attribute_value(value));
     }
+    // The same for a value read, which the caller may then check where it is stored. The reference lasts
+    // until a record is added or removed.
+    T_attribute_value& add_read_value(std::string_view name, const C_value& value);
+    // Removes the record that add_read_value has just added, for a check that failed.
+    void take_back_read_value() { truncate(size() - 1); }
     // Another name for a variable of this message, which must exist.
     int add_ref_variable(std::string_view name, std::string_view referenced_name);
     // The same in two steps, so that the targets of several references are found before any is added.
@@ -102,6 +107,7 @@ private:
 
     struct T_read_variable {
         T_read_variable(std::size_t offset, std::size_t size, const T_attribute_value& value);
+        T_read_variable(std::size_t offset, std::size_t size, const C_value& value);
 
         std::uint32_t name_offset;  // in A_names
         std::uint32_t name_size;
@@ -134,7 +140,9 @@ private:
     std::string_view get_name(int idx) const {
         return {A_names.data() + A_read_variables[idx].name_offset, A_read_variables[idx].name_size};
     }
-    T_read_variable& append(std::string_view path, std::string_view name, const T_attribute_value& value);
+    // `T_value` is what the record's value is made from: a T_attribute_value or a C_value.
+    template <class T_value>
+    T_read_variable& append(std::string_view path, std::string_view name, const T_value& value);
     int append_reference(std::string_view name, int target_idx);
     void append_copy(std::string_view name, const T_read_variable& source);
     void overwrite(int idx, std::string_view name, const T_read_variable& source);

@@ -151,6 +151,58 @@ TEST(BasicTypeReaders, EnterAndLeaveTheirOwnTraceScope) {
     EXPECT_EQ(interpret_row("uint8 a;", "07").trace, "");
 }
 
+// Untraced, a plain field is read in one step; traced, it goes the general way. Both must agree on all
+// that comes out: values, their texts and errors, the builder's lines, and where the data ended.
+TEST(BasicTypeReaders, AFieldReadInOneStepGivesWhatTheGeneralWayGives) {
+    const std::string_view enums = "enum8 T_e { A 1 B 2 } enum16 T_w { W 300 } ";
+    const std::vector<std::pair<std::string, std::string_view>> rows = {
+        {"uint8 a ; int16 b ; uint3 c ; int5 d ; uint64 e ;", "ff fffe a5 ffffffffffffffff"},
+        {"byte_order little_endian ; uint24 a ; int32 b ; float32 c ; float64 d ;",
+         "010203 feffffff 0000c03f 000000000000f83f"},
+        {"uint16{q=0.5:o=-3} a ; int8{d=hex} b ; uint8{min=2:max=5} c ; uint8{min=2} d ;", "0007 ff 09 01"},
+        {"uint8{ns=255} a ; uint8{ns=255} b ; uint8{d=%03d} c ;", "ff 07 05"},
+        {"T_e a ; T_e b ; T_w c ; T_e{min=B} d ;", "01 09 012c 01"},
+        {"hide uint8 a ; var uint8 b = a + 1 ; show uint8 c ;", "07 08"},
+        {"uint8 a ; uint16 b ; uint32 c ;", "01 0203"},
+    };
+    for (const auto& [statements, hex] : rows) {
+        SCOPED_TRACE(statements + " / " + std::string(hex));
+        C_interpret_rows interpret_rows(std::string(enums) + statements);
+        T_interpret_data one_step;
+        T_interpret_data general;
+        const T_interpreted plain = interpret_rows.interpret(hex, false, &one_step);
+        const T_interpreted traced = interpret_rows.interpret(hex, true, &general);
+        EXPECT_EQ(plain.is_ok, traced.is_ok);
+        EXPECT_EQ(plain.bytes_left, traced.bytes_left);
+        EXPECT_EQ(plain.out, traced.out);
+        EXPECT_EQ(plain.err, traced.err);
+        EXPECT_EQ(plain.record, traced.record);
+        for (const std::string_view name : {"a", "b", "c", "d", "e"}) {
+            const T_attribute_value* P_plain = one_step.get_P_attribute_value_of_read_variable(name);
+            const T_attribute_value* P_traced = general.get_P_attribute_value_of_read_variable(name);
+            ASSERT_EQ(P_plain == nullptr, P_traced == nullptr) << name;
+            if (P_plain != nullptr) {
+                EXPECT_EQ(P_plain->as_display_string(), P_traced->as_display_string()) << name;
+                EXPECT_EQ(P_plain->get_value().get_bit_position_offset(),
+                          P_traced->get_value().get_bit_position_offset())
+                    << name;
+            }
+        }
+    }
+}
+
+// A check that ends the message keeps its value out of the store, however the field was read.
+TEST(BasicTypeReaders, AValueWhoseCheckIsFatalIsNotStored) {
+    C_interpret_rows interpret_rows("enum8 T_e { A 1 } uint8 a ; T_e{q=0.5} b ;");
+    for (const bool is_traced : {false, true}) {
+        T_interpret_data data;
+        const T_interpreted interpreted = interpret_rows.interpret("01 01", is_traced, &data);
+        EXPECT_FALSE(interpreted.is_ok) << interpreted.record;
+        EXPECT_NE(data.get_P_attribute_value_of_read_variable("a"), nullptr);
+        EXPECT_EQ(data.get_P_attribute_value_of_read_variable("b"), nullptr) << is_traced;
+    }
+}
+
 TEST(BasicTypeReaders, EveryBasicTypeHasAReaderAndOnlyIntegersAnEnumForm) {
     int nb_of_readers = 0;
     for (const char* prefix : {"int", "uint"}) {

@@ -118,29 +118,100 @@ T_read_value get_value(const T_basic_type& type, T_context& context, const T_fie
     return read;
 }
 
+// Checks the value as its field says; an enum's value is named.
+bool check_number(const T_context& context, const T_field_type_name& field, const C_value& value,
+                  T_attribute_value& attribute) {
+    if (const T_enum_definition* P_enum = field.P_enum_definition) {
+        return check_enum_value(context.type_definitions, context.data, value, P_enum->name_vals, field,
+                                attribute);
+    }
+    return check_value(context.type_definitions, context.data, value, field, attribute);
+}
+
+std::string_view get_final_type(const T_basic_type& type, const T_field_type_name& field) {
+    return field.P_enum_definition != nullptr ? std::string_view(field.P_enum_definition->representation_type)
+                                              : std::string_view(type.name);
+}
+
+// Whether no check of the field computes an expression, which could look at the store.
+bool has_checks_without_expression(const T_field_type_name& field) {
+    return !field.transform_expression.is_defined() && field.str_display_expression.empty() &&
+           field.str_size_or_parameter.empty();
+}
+
+// Shows a stored value, when the output level asks for it. The frame of `at_end` stands after the value.
+void output_stored(const T_context& at_end, const T_field_type_name& field, const T_data_names& names,
+                   const T_attribute_value& attribute, bool ok, std::string_view type_name,
+                   std::int32_t bit_size) {
+    const T_interpret_data& data = at_end.data;
+    if (!data.must_output()) {
+        return;
+    }
+    M_WRITE_LINE(at_end.os_out, names.full << " = " << attribute.as_display_string());
+    output_value(at_end, field, names, {attribute, type_name, bit_size, data.is_little_endian(), !ok});
+}
+
+void output_stored(const T_context& context, const T_field_type_name& field, const T_data_names& names,
+                   const T_read_value& read, const T_attribute_value& attribute, bool ok,
+                   std::string_view type_name) {
+    if (!context.data.must_output()) {
+        return;
+    }
+    T_frame_data end = read.end;
+    const T_context at_end{context.type_definitions, end, context.data, context.os_out, context.os_err};
+    output_stored(at_end, field, names, attribute, ok, type_name, read.bit_size);
+}
+
 // Stores the value, and shows it when the output level asks for it.
 void store_and_output(T_context& context, const T_field_type_name& field, const T_data_names& names,
                       const T_read_value& read, T_attribute_value& attribute, bool ok,
                       std::string_view type_name) {
+    context.data.add_read_variable(names.simple, attribute);
+    output_stored(context, field, names, read, attribute, ok, type_name);
+}
+
+struct T_stored_number {
+    const T_attribute_value& attribute;
+    bool ok;
+};
+
+// Stores a number or an enum and checks it where it is stored, which spares a copy of it; a check that
+// ends the message takes it back, since the general way stores only what it checked. Only for a field
+// that has_checks_without_expression, and not while tracing, which keeps the order of the general way.
+template <bool K_is_checked>
+T_stored_number check_in_store(T_context& context, const T_field_type_name& field, const T_data_names& names,
+                               const C_value& value) {
     T_interpret_data& data = context.data;
-    data.add_read_variable(names.simple, attribute);
-    if (!data.must_output()) {
+    T_attribute_value& attribute = data.add_read_value(names.simple, value);
+    if constexpr (!K_is_checked) {
+        return {attribute, true};
+    }
+    try {
+        return {attribute, check_number(context, field, value, attribute)};
+    } catch (...) {
+        data.take_back_read_value();
+        throw;
+    }
+}
+
+// The procedure of every number and enum field that the statement's own step does not take.
+void check_store_and_output(T_context& context, const T_field_type_name& field, const T_data_names& names,
+                            const T_read_value& read, std::string_view type_name) {
+    if (is_tracing() || !has_checks_without_expression(field)) {
+        T_attribute_value attribute;
+        const bool ok = check_number(context, field, read.value, attribute);
+        store_and_output(context, field, names, read, attribute, ok, type_name);
         return;
     }
-    M_WRITE_LINE(context.os_out, names.full << " = " << attribute.as_display_string());
-    T_frame_data end = read.end;
-    const T_context at_end{context.type_definitions, end, data, context.os_out, context.os_err};
-    output_value(at_end, field, names, {attribute, type_name, read.bit_size, data.is_little_endian(), !ok});
+    const T_stored_number stored = check_in_store<true>(context, field, names, read.value);
+    output_stored(context, field, names, read, stored.attribute, stored.ok, type_name);
 }
 
 bool read_basic_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
                       const T_data_names& names) {
     M_TRACE_ENTER(type.reader_name.c_str(), (field.is_var ? "var " : "")
                                                 << "data_type=" << field.type << " data_name=" << names.full);
-    const T_read_value read = get_value(type, context, field, names);
-    T_attribute_value attribute;
-    const bool ok = check_value(context.type_definitions, context.data, read.value, field, attribute);
-    store_and_output(context, field, names, read, attribute, ok, type.name);
+    check_store_and_output(context, field, names, get_value(type, context, field, names), type.name);
     return true;
 }
 
@@ -148,15 +219,11 @@ bool read_basic_value(const T_basic_type& type, T_context& context, const T_fiel
 bool read_enum_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
                      const T_data_names& names) {
     M_CHECK_NE(field.P_enum_definition, nullptr);
-    const T_enum_definition& enum_definition = *field.P_enum_definition;
     T_read_value read = get_value(type, context, field, names);
     if (field.is_var || S_zero_mode) {
         read.bit_size = read.value.has_bit_position() ? -read.value.get_bit_position_size() : -1;
     }
-    T_attribute_value attribute;
-    const bool ok = check_enum_value(context.type_definitions, context.data, read.value,
-                                     enum_definition.name_vals, field, attribute);
-    store_and_output(context, field, names, read, attribute, ok, enum_definition.representation_type);
+    check_store_and_output(context, field, names, read, field.P_enum_definition->representation_type);
     return true;
 }
 
@@ -217,7 +284,6 @@ bool frame_to_field_plain(T_context& context, const T_field_type_name& field, co
     if (is_tracing() || S_zero_mode) [[unlikely]] {
         return frame_to_field_other(context, field, names);
     }
-    T_interpret_data& data = context.data;
     const T_basic_type& type = *field.P_basic_type;
     const T_data_names element_names{names.full.with_element(field.name), field.name};
     const std::int32_t start = context.frame.get_position();
@@ -225,29 +291,9 @@ bool frame_to_field_plain(T_context& context, const T_field_type_name& field, co
     C_value value = make_value_from_storage(type, storage);
     value.set_bit_position(start, context.frame.get_position() - start);
     value.set_external_type_bit_size(type.external_type_bit_size);
-    T_attribute_value& attribute = data.add_read_value(element_names.simple, value);
-    bool ok = true;
-    std::string_view type_name = type.name;
-    if constexpr (K_is_checked) {
-        try {
-            if (const T_enum_definition* P_enum = field.P_enum_definition) {
-                ok = check_enum_value(context.type_definitions, data, value, P_enum->name_vals, field,
-                                      attribute);
-                type_name = P_enum->representation_type;
-            } else {
-                ok = check_value(context.type_definitions, data, value, field, attribute);
-            }
-        } catch (...) {
-            // As the general way, which stores only what it checked.
-            data.take_back_read_value();
-            throw;
-        }
-    }
-    if (data.must_output()) {
-        M_WRITE_LINE(context.os_out, element_names.full << " = " << attribute.as_display_string());
-        output_value(context, field, element_names,
-                     {attribute, type_name, type.bit_size, data.is_little_endian(), !ok});
-    }
+    const T_stored_number stored = check_in_store<K_is_checked>(context, field, element_names, value);
+    output_stored(context, field, element_names, stored.attribute, stored.ok, get_final_type(type, field),
+                  type.bit_size);
     return true;
 }
 
@@ -263,8 +309,7 @@ T_field_handler get_plain_field_handler(const T_field_type_name& field) {
     const bool is_plain = is_a_numeric_reader(field.P_frame_to_any_fct) && !field.is_var &&
                           !field.is_an_array() && !field.changes_settings && !field.opens_group &&
                           !field.P_sub_struct && !field.P_bitfield_inline && !field.P_switch_inline &&
-                          !field.transform_expression.is_defined() && field.str_display_expression.empty() &&
-                          field.str_size_or_parameter.empty();
+                          has_checks_without_expression(field);
     if (!is_plain) {
         return nullptr;
     }

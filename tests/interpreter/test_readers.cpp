@@ -151,8 +151,9 @@ TEST(BasicTypeReaders, EnterAndLeaveTheirOwnTraceScope) {
     EXPECT_EQ(interpret_row("uint8 a;", "07").trace, "");
 }
 
-// Untraced, a plain field is read in one step; traced, it goes the general way. Both must agree on all
-// that comes out: values, their texts and errors, the builder's lines, and where the data ended.
+// Untraced, a plain field is read in one step, and a number is checked where it is stored; traced, both
+// go the general way. Both must agree on all that comes out: values, their texts and errors, the
+// builder's lines, and where the data ended.
 TEST(BasicTypeReaders, AFieldReadInOneStepGivesWhatTheGeneralWayGives) {
     const std::string_view enums = "enum8 T_e { A 1 B 2 } enum16 T_w { W 300 } ";
     const std::vector<std::pair<std::string, std::string_view>> rows = {
@@ -164,6 +165,8 @@ TEST(BasicTypeReaders, AFieldReadInOneStepGivesWhatTheGeneralWayGives) {
         {"T_e a ; T_e b ; T_w c ; T_e{min=B} d ;", "01 09 012c 01"},
         {"hide uint8 a ; var uint8 b = a + 1 ; show uint8 c ;", "07 08"},
         {"uint8 a ; uint16 b ; uint32 c ;", "01 0203"},
+        {"var T_e a = 2 ; var uint8{q=2} b = 3 ; var T_e c = 7 ; var int8 d = a ;", ""},
+        {"bitfield16 T_b { uint3 x ; uint5 y ; uint8 z ; } T_b a ; var uint8 b = a.y ;", "a5c3"},
     };
     for (const auto& [statements, hex] : rows) {
         SCOPED_TRACE(statements + " / " + std::string(hex));
@@ -193,13 +196,17 @@ TEST(BasicTypeReaders, AFieldReadInOneStepGivesWhatTheGeneralWayGives) {
 
 // A check that ends the message keeps its value out of the store, however the field was read.
 TEST(BasicTypeReaders, AValueWhoseCheckIsFatalIsNotStored) {
-    C_interpret_rows interpret_rows("enum8 T_e { A 1 } uint8 a ; T_e{q=0.5} b ;");
-    for (const bool is_traced : {false, true}) {
-        T_interpret_data data;
-        const T_interpreted interpreted = interpret_rows.interpret("01 01", is_traced, &data);
-        EXPECT_FALSE(interpreted.is_ok) << interpreted.record;
-        EXPECT_NE(data.get_P_attribute_value_of_read_variable("a"), nullptr);
-        EXPECT_EQ(data.get_P_attribute_value_of_read_variable("b"), nullptr) << is_traced;
+    for (const std::string_view description : {"enum8 T_e { A 1 } uint8 a ; T_e{q=0.5} b ;",
+                                               "enum8 T_e { A 1 } uint8 a ; var T_e{q=0.5} b = 1 ;"}) {
+        C_interpret_rows interpret_rows(description);
+        for (const bool is_traced : {false, true}) {
+            SCOPED_TRACE(std::string(description) + (is_traced ? " traced" : ""));
+            T_interpret_data data;
+            const T_interpreted interpreted = interpret_rows.interpret("01 01", is_traced, &data);
+            EXPECT_FALSE(interpreted.is_ok) << interpreted.record;
+            EXPECT_NE(data.get_P_attribute_value_of_read_variable("a"), nullptr);
+            EXPECT_EQ(data.get_P_attribute_value_of_read_variable("b"), nullptr);
+        }
     }
 }
 

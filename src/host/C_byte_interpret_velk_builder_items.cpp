@@ -215,11 +215,32 @@ void trace_add_item(const T_item_place& place, const T_item& item) {
             << (has_value ? get_traced_value(item.value_kind, *item.P_value) : std::string()));
 }
 
+// A text that is not valid UTF-8 is mended into `text_buffer`.
+T_prepared_item prepare_item(const T_item_place& place, const T_item& item, std::string& text_buffer) {
+    const T_fields_data& fields_data = place.protocol_data.ws_data.fields_data;
+    M_CHECK_GE(item.field_idx, 0);
+    M_CHECK_LT(item.field_idx, static_cast<int>(fields_data.hf_ids.size()));
+    const ftenum type = fields_data.hf[item.field_idx].hfinfo.type;
+    const bool is_text_field = type == FT_STRING || type == FT_STRINGZ;
+    return {
+        .tree = place.tree,
+        .tvb = place.tvb,
+        .hf_id = fields_data.hf_ids[item.field_idx],
+        .type = type,
+        .span = get_byte_span(place.tvb, item.bit_offset, item.bit_size),
+        .encoding = type == FT_BYTES        ? ENC_NA
+                    : item.is_little_endian ? ENC_LITTLE_ENDIAN
+                                            : ENC_BIG_ENDIAN,
+        .P_value = item.P_value,
+        .has_text = item.text.has_value(),
+        .text = item.text ? get_valid_utf8(*item.text, text_buffer) : std::string_view(),
+        .text_value = is_text_field ? get_text_value(item.P_value) : std::string(),
+    };
+}
+
 T_item_and_subtree add_item_and_subtree(const T_item_place& place, const T_item& item, bool with_subtree) {
     T_protocol_ws_data& ws_data = place.protocol_data.ws_data;
     const T_fields_data& fields_data = ws_data.fields_data;
-    M_CHECK_GE(item.field_idx, 0);
-    M_CHECK_LT(item.field_idx, static_cast<int>(fields_data.hf_ids.size()));
     if (is_tracing()) [[unlikely]] {
         trace_add_item(place, item);
     }
@@ -228,23 +249,7 @@ T_item_and_subtree add_item_and_subtree(const T_item_place& place, const T_item&
     }
 
     std::string text_buffer;
-    const bool is_text_field = fields_data.hf[item.field_idx].hfinfo.type == FT_STRING ||
-                               fields_data.hf[item.field_idx].hfinfo.type == FT_STRINGZ;
-    T_prepared_item prepared{
-        .tree = place.tree,
-        .tvb = place.tvb,
-        .hf_id = fields_data.hf_ids[item.field_idx],
-        .type = fields_data.hf[item.field_idx].hfinfo.type,
-        .span = get_byte_span(place.tvb, item.bit_offset, item.bit_size),
-        .encoding = item.is_little_endian ? ENC_LITTLE_ENDIAN : ENC_BIG_ENDIAN,
-        .P_value = item.P_value,
-        .has_text = item.text.has_value(),
-        .text = item.text ? get_valid_utf8(*item.text, text_buffer) : std::string_view(),
-        .text_value = is_text_field ? get_text_value(item.P_value) : std::string(),
-    };
-    if (prepared.type == FT_BYTES) {
-        prepared.encoding = ENC_NA;
-    }
+    const T_prepared_item prepared = prepare_item(place, item, text_buffer);
     expert_field* P_expert_field = get_expert_field(ws_data.expert_data, item.severity);
     const bool must_flag_error = item.severity > PI_WARN && item.field_idx != K_ERROR_VELK_FIELD_IDX;
     const int error_hf_id = fields_data.hf_ids[K_ERROR_VELK_FIELD_IDX];
@@ -280,26 +285,11 @@ bool is_item_wanted(const T_item_place& place, int field_idx) {
 }
 
 proto_item* add_value_item(const T_item_place& place, const T_item& item) {
-    const T_fields_data& fields_data = place.protocol_data.ws_data.fields_data;
-    const ftenum type = fields_data.hf[item.field_idx].hfinfo.type;
-    if (type == FT_STRING || type == FT_STRINGZ || is_tracing() || place.tree == nullptr) [[unlikely]] {
+    if (is_tracing() || place.tree == nullptr) [[unlikely]] {
         return add_item(place, item);
     }
     std::string text_buffer;
-    const T_prepared_item prepared{
-        .tree = place.tree,
-        .tvb = place.tvb,
-        .hf_id = fields_data.hf_ids[item.field_idx],
-        .type = type,
-        .span = get_byte_span(place.tvb, item.bit_offset, item.bit_size),
-        .encoding = type == FT_BYTES        ? ENC_NA
-                    : item.is_little_endian ? ENC_LITTLE_ENDIAN
-                                            : ENC_BIG_ENDIAN,
-        .P_value = item.P_value,
-        .has_text = true,
-        .text = get_valid_utf8(*item.text, text_buffer),
-        .text_value = {},
-    };
+    const T_prepared_item prepared = prepare_item(place, item, text_buffer);
     proto_item* P_item = nullptr;
     call_analyser([&] { P_item = add_typed_item(prepared); });
     return P_item;

@@ -51,7 +51,7 @@ bool is_item_wanted(const T_item_place& place, int field_idx);
 // Null when there is no tree. An exception of the analyser comes back as a C_analyser_exception.
 proto_item* add_item(const T_item_place& place, const T_item& item);
 
-// add_item for an item with a text and no severity.
+// add_item for an item with no severity: the item alone, without the preparation of an expert info.
 proto_item* add_value_item(const T_item_place& place, const T_item& item);
 
 // add_item, then a subtree of the protocol's under the item, in the same call of the analyser. Both are

@@ -95,6 +95,17 @@ void place_computed_value(T_read_value& read) {
     }
 }
 
+// A value read from the data, with the bits it came from and the width of its type.
+C_value read_from_data(const T_basic_type& type, T_context& context, const T_field_type_name& field,
+                       const T_data_names& names) {
+    const std::int32_t start = context.frame.get_position();
+    const std::uint64_t storage = read_decode_data(context, field, names, type, type.name[0] == 'i');
+    C_value value = make_value_from_storage(type, storage);
+    value.set_bit_position(start, context.frame.get_position() - start);
+    value.set_external_type_bit_size(type.external_type_bit_size);
+    return value;
+}
+
 // The value of a var field, of zero mode, or of the data, in that order.
 T_read_value get_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
                        const T_data_names& names) {
@@ -108,10 +119,7 @@ T_read_value get_value(const T_basic_type& type, T_context& context, const T_fie
     } else if (S_zero_mode) {
         read.value = type.kind == T_basic_type::E_kind_float ? C_value(0.0) : C_value(std::int64_t{0});
     } else {
-        const std::int32_t start = context.frame.get_position();
-        const std::uint64_t storage = read_decode_data(context, field, names, type, type.name[0] == 'i');
-        read.value = make_value_from_storage(type, storage);
-        read.value.set_bit_position(start, context.frame.get_position() - start);
+        read.value = read_from_data(type, context, field, names);
         read.end = context.frame;
         read.bit_size = type.bit_size;
     }
@@ -286,11 +294,7 @@ bool frame_to_field_plain(T_context& context, const T_field_type_name& field, co
     }
     const T_basic_type& type = *field.P_basic_type;
     const T_data_names element_names{names.full.with_element(field.name), field.name};
-    const std::int32_t start = context.frame.get_position();
-    const std::uint64_t storage = read_decode_data(context, field, element_names, type, type.name[0] == 'i');
-    C_value value = make_value_from_storage(type, storage);
-    value.set_bit_position(start, context.frame.get_position() - start);
-    value.set_external_type_bit_size(type.external_type_bit_size);
+    const C_value value = read_from_data(type, context, field, element_names);
     const T_stored_number stored = check_in_store<K_is_checked>(context, field, element_names, value);
     output_stored(context, field, element_names, stored.attribute, stored.ok, get_final_type(type, field),
                   type.bit_size);

@@ -32,7 +32,8 @@ public:
     // These put the name under the current path, and return the index of the new record.
     int add_read_variable(std::string_view name, const T_attribute_value& attribute_value);
     int add_read_variable(std::string_view name, const C_value& value) {
-        return add_read_variable(name, T_attribute_value(value));
+        add_read_value(name, value);
+        return size() - 1;
     }
     // The same for a value read, which the caller may then check where it is stored. The reference lasts
     // until a record is added or removed.

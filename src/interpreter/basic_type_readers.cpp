@@ -106,17 +106,27 @@ C_value read_from_data(const T_basic_type& type, T_context& context, const T_fie
     return value;
 }
 
+// The value of a var field, of its declared type, shown over the packet position it carries.
+T_read_value compute_var_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
+                               const T_data_names& names) {
+    T_read_value read(context.frame);
+    read.value.set_external_type_bit_size(type.external_type_bit_size);
+    const C_value computed = field.value_expression.compute(context, names);
+    check_storage_range(type, computed);
+    read.value = computed;
+    place_computed_value(read);
+    return read;
+}
+
 // The value of a var field, of zero mode, or of the data, in that order.
 T_read_value get_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
                        const T_data_names& names) {
+    if (field.is_var) {
+        return compute_var_value(type, context, field, names);
+    }
     T_read_value read(context.frame);
     read.value.set_external_type_bit_size(type.external_type_bit_size);
-    if (field.is_var) {
-        const C_value computed = field.value_expression.compute(context, names);
-        check_storage_range(type, computed);
-        read.value = computed;
-        place_computed_value(read);
-    } else if (S_zero_mode) {
+    if (S_zero_mode) {
         read.value = type.kind == T_basic_type::E_kind_float ? C_value(0.0) : C_value(std::int64_t{0});
     } else {
         read.value = read_from_data(type, context, field, names);
@@ -124,6 +134,11 @@ T_read_value get_value(const T_basic_type& type, T_context& context, const T_fie
         read.bit_size = type.bit_size;
     }
     return read;
+}
+
+// An enum value that was not read from the data is told to the builder with a negative size.
+void mark_as_not_read(T_read_value& read) {
+    read.bit_size = read.value.has_bit_position() ? -read.value.get_bit_position_size() : -1;
 }
 
 // Checks the value as its field says; an enum's value is named.
@@ -229,7 +244,7 @@ bool read_enum_value(const T_basic_type& type, T_context& context, const T_field
     M_CHECK_NE(field.P_enum_definition, nullptr);
     T_read_value read = get_value(type, context, field, names);
     if (field.is_var || S_zero_mode) {
-        read.bit_size = read.value.has_bit_position() ? -read.value.get_bit_position_size() : -1;
+        mark_as_not_read(read);
     }
     check_store_and_output(context, field, names, read, field.P_enum_definition->representation_type);
     return true;
@@ -301,6 +316,24 @@ bool frame_to_field_plain(T_context& context, const T_field_type_name& field, co
     return true;
 }
 
+// The same step for a var number or enum, such as each field of a bitfield. A computed value is always
+// checked: its text, such as an enum's name, is given the number's as well.
+bool frame_to_field_plain_var(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    if (is_tracing() || S_zero_mode) [[unlikely]] {
+        return frame_to_field_other(context, field, names);
+    }
+    const T_basic_type& type = *field.P_basic_type;
+    const T_data_names element_names{names.full.with_element(field.name), field.name};
+    T_read_value read = compute_var_value(type, context, field, element_names);
+    if (field.P_enum_definition != nullptr) {
+        mark_as_not_read(read);
+    }
+    const T_stored_number stored = check_in_store<true>(context, field, element_names, read.value);
+    output_stored(context, field, element_names, read, stored.attribute, stored.ok,
+                  get_final_type(type, field));
+    return true;
+}
+
 bool is_a_numeric_reader(T_field_handler handler) {
     return std::ranges::any_of(K_numeric_readers, [&](const auto& readers) {
         return readers.first == handler || readers.second == handler;
@@ -310,14 +343,17 @@ bool is_a_numeric_reader(T_field_handler handler) {
 }  // namespace
 
 T_field_handler get_plain_field_handler(const T_field_type_name& field) {
-    const bool is_plain = is_a_numeric_reader(field.P_frame_to_any_fct) && !field.is_var &&
-                          !field.is_an_array() && !field.changes_settings && !field.opens_group &&
-                          !field.P_sub_struct && !field.P_bitfield_inline && !field.P_switch_inline &&
+    const bool is_plain = is_a_numeric_reader(field.P_frame_to_any_fct) && !field.is_an_array() &&
+                          !field.changes_settings && !field.opens_group && !field.P_sub_struct &&
+                          !field.P_bitfield_inline && !field.P_switch_inline &&
                           has_checks_without_expression(field);
     if (!is_plain) {
         return nullptr;
     }
     const bool is_checked = field.P_enum_definition != nullptr || field.has_post_treatment();
+    if (field.is_var) {
+        return frame_to_field_plain_var;
+    }
     return is_checked ? frame_to_field_plain<true> : frame_to_field_plain<false>;
 }
 

@@ -14,7 +14,8 @@ namespace morvane {
 T_field_handler get_basic_type_reader(std::string_view type_word, bool enum_form);
 
 // The statement handler of a field whose type reader is one of the above for a number, read from the
-// data in one element, with no settings and no expression of its own; null for any other field.
+// data or computed by its var expression, in one element, with no settings and no check that computes
+// an expression; null for any other field.
 T_field_handler get_plain_field_handler(const T_field_type_name& field);
 
 }  // namespace morvane

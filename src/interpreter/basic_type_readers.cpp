@@ -298,39 +298,33 @@ bool frame_to_any_spare(T_context& context, const T_field_type_name& field, cons
     return true;
 }
 
-// A number or an enum read from the data as a statement, in one step: the element, its dispatch and the
-// reader of the general way have nothing to do for it. While tracing, and in zero mode, it goes that way.
-// The value is checked where it is stored, which no check of such a field can tell: none computes an
-// expression.
-template <bool K_is_checked>
+// A number or an enum as a statement, read from the data or computed by its var expression, in one step:
+// the element, its dispatch and the reader of the general way have nothing to do for it. While tracing,
+// and in zero mode, it goes that way. The value is checked where it is stored, which no check of such a
+// field can tell: none computes an expression. A computed value is always checked, which gives its text,
+// such as an enum's name, the number's as well.
+template <bool K_is_checked, bool K_is_computed = false>
 bool frame_to_field_plain(T_context& context, const T_field_type_name& field, const T_data_names& names) {
     if (is_tracing() || S_zero_mode) [[unlikely]] {
         return frame_to_field_other(context, field, names);
     }
     const T_basic_type& type = *field.P_basic_type;
     const T_data_names element_names{names.full.with_element(field.name), field.name};
-    const C_value value = read_from_data(type, context, field, element_names);
-    const T_stored_number stored = check_in_store<K_is_checked>(context, field, element_names, value);
-    output_stored(context, field, element_names, stored.attribute, stored.ok, get_final_type(type, field),
-                  type.bit_size);
-    return true;
-}
-
-// The same step for a var number or enum, such as each field of a bitfield. A computed value is always
-// checked: its text, such as an enum's name, is given the number's as well.
-bool frame_to_field_plain_var(T_context& context, const T_field_type_name& field, const T_data_names& names) {
-    if (is_tracing() || S_zero_mode) [[unlikely]] {
-        return frame_to_field_other(context, field, names);
+    if constexpr (K_is_computed) {
+        static_assert(K_is_checked);
+        T_read_value read = compute_var_value(type, context, field, element_names);
+        if (field.P_enum_definition != nullptr) {
+            mark_as_not_read(read);
+        }
+        const T_stored_number stored = check_in_store<true>(context, field, element_names, read.value);
+        output_stored(context, field, element_names, read, stored.attribute, stored.ok,
+                      get_final_type(type, field));
+    } else {
+        const C_value value = read_from_data(type, context, field, element_names);
+        const T_stored_number stored = check_in_store<K_is_checked>(context, field, element_names, value);
+        output_stored(context, field, element_names, stored.attribute, stored.ok, get_final_type(type, field),
+                      type.bit_size);
     }
-    const T_basic_type& type = *field.P_basic_type;
-    const T_data_names element_names{names.full.with_element(field.name), field.name};
-    T_read_value read = compute_var_value(type, context, field, element_names);
-    if (field.P_enum_definition != nullptr) {
-        mark_as_not_read(read);
-    }
-    const T_stored_number stored = check_in_store<true>(context, field, element_names, read.value);
-    output_stored(context, field, element_names, read, stored.attribute, stored.ok,
-                  get_final_type(type, field));
     return true;
 }
 
@@ -352,7 +346,7 @@ T_field_handler get_plain_field_handler(const T_field_type_name& field) {
     }
     const bool is_checked = field.P_enum_definition != nullptr || field.has_post_treatment();
     if (field.is_var) {
-        return frame_to_field_plain_var;
+        return frame_to_field_plain<true, true>;
     }
     return is_checked ? frame_to_field_plain<true> : frame_to_field_plain<false>;
 }

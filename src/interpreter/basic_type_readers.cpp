@@ -316,7 +316,8 @@ bool frame_to_field_plain(T_context& context, const T_field_type_name& field, co
         if (field.P_enum_definition != nullptr) {
             mark_as_not_read(read);
         }
-        const T_stored_number stored = check_in_store<true>(context, field, element_names, read.value);
+        const T_stored_number stored =
+            check_in_store<K_is_checked>(context, field, element_names, read.value);
         output_stored(context, field, element_names, read, stored.attribute, stored.ok,
                       get_final_type(type, field));
     } else {
@@ -344,10 +345,10 @@ T_field_handler get_plain_field_handler(const T_field_type_name& field) {
     if (!is_plain) {
         return nullptr;
     }
-    const bool is_checked = field.P_enum_definition != nullptr || field.has_post_treatment();
     if (field.is_var) {
         return frame_to_field_plain<true, true>;
     }
+    const bool is_checked = field.P_enum_definition != nullptr || field.has_post_treatment();
     return is_checked ? frame_to_field_plain<true> : frame_to_field_plain<false>;
 }
 

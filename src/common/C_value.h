@@ -93,6 +93,13 @@ public:
     std::string as_string() const;
     void append_text_to(std::string& text) const;
     bool has_text() const { return A_text_form != E_text_stored || !A_str.empty(); }
+    // Whether the text is the decimal of the integer: signed, unless it is shown unsigned.
+    bool is_plain_integer_text() const { return A_type == E_type_integer && A_text_form == E_text_decimal; }
+    bool is_shown_unsigned() const { return A_is_shown_unsigned; }
+    // Whether the text is one of its own, and that one.
+    bool has_stored_text(std::string_view text) const {
+        return A_text_form == E_text_stored && A_str.str() == text;
+    }
     // Cheap and one-sided: false does not mean that the texts differ.
     bool is_known_to_read_like(const C_value& rhs) const;
 

@@ -143,9 +143,17 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
         (!value.is_error && !is_item_wanted(get_place(), field.field_idx))) {
         return;
     }
+    // An item that the analyser would label as we would gets no label of ours: it is made only when
+    // something shows it.
+    const bool has_own_label =
+        value.is_error || is_tracing() || names.simple.size() != field.name.size() ||
+        !is_labelled_by_analyser(get_place(), field.field_idx, field.get_display_name(), value.attribute);
     std::string& text = A_text;
-    assign_item_name(text, field, names.simple);
-    value.attribute.append_display_string_to(text.append(": "));
+    text.clear();
+    if (has_own_label) {
+        assign_item_name(text, field, names.simple);
+        value.attribute.append_display_string_to(text.append(": "));
+    }
     M_TRACE("velk add item = " << text);
     const char* value_kind = nullptr;
     if (is_tracing()) [[unlikely]] {
@@ -160,7 +168,7 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
                       .bit_size = item_size,
                       .is_little_endian = value.is_little_endian,
                       .P_value = &value.attribute.get_value(),
-                      .text = text,
+                      .text = has_own_label ? std::optional<std::string_view>(text) : std::nullopt,
                       .severity = value.is_error ? PI_ERROR : 0,
                       .value_kind = value_kind};
     if (value.is_error) {

@@ -2,6 +2,7 @@
 
 #include <epan/expert.h>
 #include <epan/proto.h>
+#include <epan/value_string.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,36 @@ expert_field* get_expert_field(T_expert_data& expert_data, int severity) {
             return &expert_data.ei_warn;
         default:
             return &expert_data.ei_error;
+    }
+}
+
+// Whether an item of a field registered as `type` holds the number as it is, so that the analyser's decimal
+// of it is ours: signed, unless the text reads the 64 bits as unsigned.
+bool holds_number_as_shown(ftenum type, std::int64_t number, bool is_shown_unsigned) {
+    const bool is_signed_view = number >= 0 || !is_shown_unsigned;
+    switch (type) {
+        case FT_UINT8:
+            return number >= 0 && number <= UINT8_MAX;
+        case FT_UINT16:
+            return number >= 0 && number <= UINT16_MAX;
+        case FT_UINT24:
+            return number >= 0 && number <= 0xFFFFFF;
+        case FT_UINT32:
+            return number >= 0 && number <= UINT32_MAX;
+        case FT_UINT64:
+            return number >= 0 || is_shown_unsigned;
+        case FT_INT8:
+            return number >= INT8_MIN && number <= INT8_MAX && is_signed_view;
+        case FT_INT16:
+            return number >= INT16_MIN && number <= INT16_MAX && is_signed_view;
+        case FT_INT24:
+            return number >= -0x800000 && number <= 0x7FFFFF && is_signed_view;
+        case FT_INT32:
+            return number >= INT32_MIN && number <= INT32_MAX && is_signed_view;
+        case FT_INT64:
+            return is_signed_view;
+        default:
+            return false;
     }
 }
 
@@ -178,7 +209,9 @@ proto_item* add_typed_item(const T_prepared_item& item) {
             }
             return P_item;
     }
-    set_label(item.tree, P_item, item.text);
+    if (item.has_text) {
+        set_label(item.tree, P_item, item.text);
+    }
     return P_item;
 }
 
@@ -275,6 +308,27 @@ T_item_and_subtree add_item_and_subtree(const T_item_place& place, const T_item&
 }
 
 }  // namespace
+
+bool is_labelled_by_analyser(const T_item_place& place, int field_idx, std::string_view name,
+                             const T_attribute_value& attribute) {
+    const C_value& value = attribute.get_value();
+    const header_field_info& hfinfo = place.protocol_data.ws_data.fields_data.hf[field_idx].hfinfo;
+    // The analyser writes "name: " and the number in decimal, or "name: symbol (number)" for a field with
+    // a value table, where the symbol is the first of the number's in the table.
+    constexpr std::size_t K_longest_name = ITEM_LABEL_LENGTH / 2;
+    if (value.get_type() != C_value::E_type_integer || hfinfo.display != BASE_DEC || hfinfo.bitmask != 0 ||
+        hfinfo.name == nullptr || name.size() >= K_longest_name || name != hfinfo.name) {
+        return false;
+    }
+    if (hfinfo.strings == nullptr) {
+        return attribute.is_shown_alone() && value.is_plain_integer_text() &&
+               holds_number_as_shown(hfinfo.type, value.as_int(), value.is_shown_unsigned());
+    }
+    const char* P_symbol = try_val_to_str(static_cast<guint32>(value.as_int()),
+                                          static_cast<const value_string*>(hfinfo.strings));
+    return P_symbol != nullptr && attribute.is_shown_as_symbol(P_symbol) &&
+           holds_number_as_shown(hfinfo.type, value.as_int(), false);
+}
 
 // A visible tree, the analyser's first test, is seen here without a call.
 bool is_item_wanted(const T_item_place& place, int field_idx) {

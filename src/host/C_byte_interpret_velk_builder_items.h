@@ -9,6 +9,7 @@
 
 #include "common/C_value.h"
 #include "host/T_morvane_protocol_data.h"
+#include "model/T_attribute_value.h"
 
 namespace morvane {
 
@@ -47,6 +48,12 @@ struct T_item {
 // Whether an item of the field would be seen: a visible tree, or a field a filter or a column asks for.
 // A value that is not wanted need not be formatted at all.
 bool is_item_wanted(const T_item_place& place, int field_idx);
+
+// Whether the analyser, labelling an item of the field from the item's own value, would write what we
+// would: "name: " and the display string. Such an item can be left to be labelled only when something
+// shows it.
+bool is_labelled_by_analyser(const T_item_place& place, int field_idx, std::string_view name,
+                             const T_attribute_value& attribute);
 
 // Null when there is no tree. An exception of the analyser comes back as a C_analyser_exception.
 proto_item* add_item(const T_item_place& place, const T_item& item);

@@ -10,6 +10,17 @@ std::string T_attribute_value::as_display_string() const {
     return text;
 }
 
+bool T_attribute_value::is_shown_as_symbol(std::string_view symbol) const {
+    if (!A_error.empty() || !A_value.has_stored_text(symbol) || !A_as_read.is_plain_integer_text() ||
+        A_as_read.as_int() != A_value.as_int()) {
+        return false;
+    }
+    // A symbol that reads like the number is shown once.
+    std::string number;
+    A_as_read.append_text_to(number);
+    return symbol != number;
+}
+
 void T_attribute_value::append_display_string_to(std::string& text) const {
     const std::size_t begin = text.size();
     A_value.append_text_to(text);

@@ -21,6 +21,11 @@ public:
     // Empty when there is no error.
     const std::string& get_error() const { return A_error.str(); }
 
+    // Whether the display string is the value's own text alone: no other text as read, no error.
+    bool is_shown_alone() const { return A_error.empty() && A_value.is_known_to_read_like(A_as_read); }
+    // Whether the display string is "symbol (N)": the symbol is the value's text, N the plain decimal of
+    // the same integer as read, and there is no error.
+    bool is_shown_as_symbol(std::string_view symbol) const;
     // The value's text, the text as read in parentheses when it differs, a tab and the error if any.
     std::string as_display_string() const;
     void append_display_string_to(std::string& text) const;

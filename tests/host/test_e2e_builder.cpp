@@ -77,6 +77,42 @@ TEST(E2eBuilder, EachValueIsAddedAsTheTypeItsFieldWasRegisteredWith) {
               std::vector<std::string>{"1"});
 }
 
+// A number or a symbol that the analyser would label as we would gets its label only when something shows
+// it: the label must read the same in every output, and ours where the two would differ.
+TEST(E2eBuilder, LabelsReadTheSameInTheTreeAndInThePdml) {
+    const std::string types = "enum8 T_op { READ 1 WRITE 2 }\nenum8 T_odd { NEG -1 }\n";
+    const std::string body =
+        "int8 a ; uint32 b ; int32 c ; int64 d ; uint16 len{name=Length} ; T_op op ; T_op{q=2} scaled ; "
+        "T_op unknown ; T_odd odd ; int8{d=hex} h ; uint8{o=1} shifted ; uint8[2] n ;";
+    C_e2e_rig rig({{"vt.velk", T_description{body, types}.text()}},
+                  udp_capture({hex("01 ff ffffffff 80000000 fffffffffffffffe 0009 02 01 07 ff fe 04 0a0b")}));
+    const std::vector<std::string> wanted = {
+        "a: -1",
+        "b: 4294967295",
+        "c: -2147483648",
+        "d: -2",
+        "Length: 9",
+        "op: WRITE (2)",
+        "scaled: WRITE (1)",
+        "odd: NEG (-1)",
+        "h: 0xfffffffffffffffe (-2)",
+        "shifted: 5 (4)",
+        "n[0]: 10",
+        "n[1]: 11",
+    };
+    const std::vector<std::string> lines = tree_lines(rig);
+    const std::string pdml = rig.tshark({"-T", "pdml"}).out;
+    for (const std::string& line : wanted) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << line << " in " << ::testing::PrintToString(lines);
+        EXPECT_NE(pdml.find("showname=\"" + line + "\""), std::string::npos) << line;
+    }
+    const auto unknown = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& line) { return line.starts_with("unknown: 7"); });
+    ASSERT_NE(unknown, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_NE(unknown->find("unknown enum value"), std::string::npos) << *unknown;
+}
+
 // The trace names each item by the kind of value the description gave it, whatever its field became.
 TEST(E2eBuilder, TheTraceNamesTheKindOfEachItemAndItsValue) {
     T_description traced{

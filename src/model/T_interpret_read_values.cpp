@@ -30,9 +30,9 @@ T_interpret_read_values::T_read_variable::T_read_variable(std::size_t offset, st
       attribute_value(value) {}
 
 template <class T_value>
-T_interpret_read_values::T_read_variable& T_interpret_read_values::append(std::string_view path,
-                                                                          std::string_view name,
-                                                                          const T_value& value) {
+inline T_interpret_read_values::T_read_variable& T_interpret_read_values::append(std::string_view path,
+                                                                                 std::string_view name,
+                                                                                 const T_value& value) {
     spend_steps_on_bytes(sizeof(T_read_variable) + path.size() + name.size());
     // A message has some tens of fields: room for them at once, rather than growing on the way.
     if (A_read_variables.capacity() == 0) {

@@ -38,15 +38,13 @@ void for_each_callback(const T_context& context, T_callback T_plugin_output::*P_
     }
 }
 
-}  // namespace
-
-void output_value(const T_context& context, const T_field_type_name& field, const T_data_names& names,
-                  const T_output_value& value) {
+// output_value when there are plug-in outputs, which most descriptions do not have.
+[[gnu::cold, gnu::noinline]] void output_value_with_plugins(const T_context& context,
+                                                            const T_field_type_name& field,
+                                                            const T_data_names& names,
+                                                            const T_output_value& value) {
     if (S_P_current_builder != nullptr) {
         S_P_current_builder->interpret_builder_value(context, field, names, value);
-    }
-    if (context.type_definitions.vector_plugin_output.empty()) {
-        return;
     }
     const C_value& read = value.attribute.get_value();
     const std::string name = names.full.str();
@@ -78,6 +76,20 @@ void output_value(const T_context& context, const T_field_type_name& field, cons
             break;
         default:
             break;
+    }
+}
+
+}  // namespace
+
+void output_value(const T_context& context, const T_field_type_name& field, const T_data_names& names,
+                  const T_output_value& value) {
+    // Every value read comes here: without plug-in outputs, the builder's call is all there is to do.
+    if (!context.type_definitions.vector_plugin_output.empty()) [[unlikely]] {
+        output_value_with_plugins(context, field, names, value);
+        return;
+    }
+    if (S_P_current_builder != nullptr) {
+        S_P_current_builder->interpret_builder_value(context, field, names, value);
     }
 }
 

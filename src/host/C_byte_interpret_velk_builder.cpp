@@ -91,6 +91,7 @@ C_byte_interpret_velk_builder_base::C_byte_interpret_velk_builder_base(int proto
     : A_proto_idx(proto_idx),
       A_P_protocol_data(proto_idx < 0 ? nullptr : &get_protocol_data(proto_idx)),
       A_tvb(tvb),
+      A_captured_length(tvb_captured_length(tvb)),
       A_pinfo(pinfo),
       A_tree(tree),
       A_root_tree(root_tree) {}
@@ -105,11 +106,12 @@ void C_byte_interpret_velk_builder_base::interpret_builder_missing_data(const T_
     const std::int64_t position = get_bit_position(context);
     if (A_complete_msg) {
         const std::string text = "MISSING_DATA: " + std::string(message);
-        add_item({*A_P_protocol_data, A_tvb, A_pinfo, A_root_tree}, {.field_idx = K_ERROR_VELK_FIELD_IDX,
-                                                                     .bit_offset = position,
-                                                                     .bit_size = 0,
-                                                                     .text = text,
-                                                                     .severity = PI_ERROR});
+        add_item({*A_P_protocol_data, A_tvb, A_pinfo, A_root_tree, A_captured_length},
+                 {.field_idx = K_ERROR_VELK_FIELD_IDX,
+                  .bit_offset = position,
+                  .bit_size = 0,
+                  .text = text,
+                  .severity = PI_ERROR});
         return;
     }
     M_TRACE_INFO("missing_data  bit_offset=" << position);
@@ -131,10 +133,10 @@ void C_byte_interpret_velk_builder_base::interpret_builder_missing_data(const T_
     A_pinfo->desegment_len = DESEGMENT_ONE_MORE_SEGMENT;
 }
 
-void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& context,
-                                                            const T_field_type_name& field,
-                                                            const T_data_names& names,
-                                                            const T_output_value& value) {
+void C_byte_interpret_velk_builder::add_value_in_error_or_traced(const T_context& context,
+                                                                 const T_field_type_name& field,
+                                                                 const T_data_names& names,
+                                                                 const T_output_value& value) {
     M_TRACE("interpret_builder_value data_name=" << names.full << "  data_simple_name=" << names.simple
                                                  << "  data_value=" << value.attribute.as_display_string()
                                                  << "  final_type=" << value.final_type
@@ -143,17 +145,10 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
         (!value.is_error && !is_item_wanted(get_place(), field.field_idx))) {
         return;
     }
-    // An item that the analyser would label as we would gets no label of ours: it is made only when
-    // something shows it.
-    const bool has_own_label =
-        value.is_error || is_tracing() || names.simple.size() != field.name.size() ||
-        !is_labelled_by_analyser(get_place(), field.field_idx, field.get_display_name(), value.attribute);
+    // An error shows what failed, and the trace every label.
     std::string& text = A_text;
-    text.clear();
-    if (has_own_label) {
-        assign_item_name(text, field, names.simple);
-        value.attribute.append_display_string_to(text.append(": "));
-    }
+    assign_item_name(text, field, names.simple);
+    value.attribute.append_display_string_to(text.append(": "));
     M_TRACE("velk add item = " << text);
     const char* value_kind = nullptr;
     if (is_tracing()) [[unlikely]] {
@@ -168,20 +163,53 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
                       .bit_size = item_size,
                       .is_little_endian = value.is_little_endian,
                       .P_value = &value.attribute.get_value(),
-                      .text = has_own_label ? std::optional<std::string_view>(text) : std::nullopt,
+                      .text = text,
                       .severity = value.is_error ? PI_ERROR : 0,
                       .value_kind = value_kind};
-    if (value.is_error) {
-        add_item(get_place(), item);
-    } else {
-        add_value_item(get_place(), item);
+    add_item(get_place(), item);
+}
+
+void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& context,
+                                                            const T_field_type_name& field,
+                                                            const T_data_names& names,
+                                                            const T_output_value& value) {
+    if (value.is_error || is_tracing()) [[unlikely]] {
+        add_value_in_error_or_traced(context, field, names, value);
+        return;
     }
+    if (A_P_protocol_data == nullptr || field.field_idx < 0) {
+        return;
+    }
+    const T_item_place place = get_place();
+    const T_field_registration registration = get_field_registration(place, field.field_idx);
+    if (!is_item_wanted(place, registration)) {
+        return;
+    }
+    // An item that the analyser would label as we would gets no label of ours: it is made only when
+    // something shows it.
+    const bool has_own_label =
+        names.simple.size() != field.name.size() ||
+        !is_labelled_by_analyser(registration, field.get_display_name(), value.attribute);
+    std::string& text = A_text;
+    if (has_own_label) {
+        assign_item_name(text, field, names.simple);
+        value.attribute.append_display_string_to(text.append(": "));
+    }
+    const std::int64_t read_size = std::max(value.bit_size, 0);
+    const std::int64_t item_size = value.bit_size < 0 && field.must_be_integer() ? 0 : value.bit_size;
+    add_value_item(place, registration,
+                   {.field_idx = field.field_idx,
+                    .bit_offset = get_bit_position(context) - read_size,
+                    .bit_size = item_size,
+                    .is_little_endian = value.is_little_endian,
+                    .P_value = &value.attribute.get_value(),
+                    .text = has_own_label ? std::optional<std::string_view>(text) : std::nullopt});
 }
 
 C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_raw_bytes(
     const T_context& context, const T_output_raw_data& raw_data) const {
     if (!raw_data.in_decode_stream) {
-        return {A_tvb, get_bit_position(context) - raw_data.bit_count};
+        return {A_tvb, A_captured_length, get_bit_position(context) - raw_data.bit_count};
     }
     // Decoded bytes live in a buffer that the next decoding rewrites, while the tree and the
     // sub-dissectors may still point at them: the packet gets a copy of its own.
@@ -194,7 +222,7 @@ C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_ra
         P_tvb = tvb_new_child_real_data(A_tvb, P_copy, size, size);
         add_new_data_source(A_pinfo, P_tvb, "Decoded data");
     });
-    return {P_tvb, 0};
+    return {P_tvb, size, 0};
 }
 
 void C_byte_interpret_velk_builder::call_subdissector(const T_context& context,
@@ -242,7 +270,7 @@ void C_byte_interpret_velk_builder::interpret_builder_raw_data(const T_context& 
     if (is_registered) {
         M_TRACE("velk add item raw data");
         add_item(
-            {*A_P_protocol_data, bytes.tvb, A_pinfo, A_tree},
+            {*A_P_protocol_data, bytes.tvb, A_pinfo, A_tree, bytes.captured_length},
             {.field_idx = field.field_idx, .bit_offset = bytes.bit_offset, .bit_size = raw_data.bit_count});
     } else {
         call_subdissector(context, field, bytes, raw_data);
@@ -318,9 +346,8 @@ void C_byte_interpret_velk_builder::interpret_builder_group_end(const T_context&
     }
     // A group that moved backwards covers nothing; none goes past the captured bytes.
     const std::int64_t start = group.bit_position / 8;
-    const std::int64_t captured = tvb_captured_length(A_tvb);
     const auto length = static_cast<gint>(
-        std::clamp<std::int64_t>(bit_count / 8, 0, std::max<std::int64_t>(captured - start, 0)));
+        std::clamp<std::int64_t>(bit_count / 8, 0, std::max<std::int64_t>(A_captured_length - start, 0)));
     call_analyser([&] { proto_item_set_len(group.P_item, length); });
 }
 

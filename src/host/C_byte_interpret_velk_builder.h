@@ -34,11 +34,12 @@ public:
                                         const T_data_names& names, std::string_view message) override;
 
 protected:
-    T_item_place get_place() const { return {*A_P_protocol_data, A_tvb, A_pinfo, A_tree}; }
+    T_item_place get_place() const { return {*A_P_protocol_data, A_tvb, A_pinfo, A_tree, A_captured_length}; }
 
     int A_proto_idx = -1;
     T_morvane_protocol_data* A_P_protocol_data = nullptr;  // null without a slot
     tvbuff_t* A_tvb;
+    std::int64_t A_captured_length;  // of A_tvb
     packet_info* A_pinfo;
     proto_tree* A_tree;  // where items go now
     proto_tree* A_root_tree;
@@ -67,6 +68,10 @@ public:
                                      const T_data_names& names, std::string_view message) override;
 
 private:
+    // A value read in error, or while tracing: interpret_builder_value keeps to the common case.
+    void add_value_in_error_or_traced(const T_context& context, const T_field_type_name& field,
+                                      const T_data_names& names, const T_output_value& value);
+
     // One per open group, the innermost last.
     struct T_open_group {
         proto_tree* tree;    // current when the group began
@@ -80,6 +85,7 @@ private:
     // The bytes of raw data: the message's, or a copy of decoded ones that the packet keeps.
     struct T_raw_bytes {
         tvbuff_t* tvb;
+        std::int64_t captured_length;
         std::int64_t bit_offset;
     };
     T_raw_bytes get_raw_bytes(const T_context& context, const T_output_raw_data& raw_data) const;

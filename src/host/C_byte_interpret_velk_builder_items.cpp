@@ -24,8 +24,7 @@ struct T_byte_span {
     gint length = 0;
 };
 
-T_byte_span get_byte_span(tvbuff_t* tvb, std::int64_t bit_offset, std::int64_t bit_size) {
-    const std::int64_t captured = tvb_captured_length(tvb);
+T_byte_span get_byte_span(std::int64_t captured, std::int64_t bit_offset, std::int64_t bit_size) {
     T_byte_span span;
     if (bit_offset < 0) {
         return span;
@@ -249,18 +248,16 @@ void trace_add_item(const T_item_place& place, const T_item& item) {
 }
 
 // A text that is not valid UTF-8 is mended into `text_buffer`.
-T_prepared_item prepare_item(const T_item_place& place, const T_item& item, std::string& text_buffer) {
-    const T_fields_data& fields_data = place.protocol_data.ws_data.fields_data;
-    M_CHECK_GE(item.field_idx, 0);
-    M_CHECK_LT(item.field_idx, static_cast<int>(fields_data.hf_ids.size()));
-    const ftenum type = fields_data.hf[item.field_idx].hfinfo.type;
+T_prepared_item prepare_item(const T_item_place& place, const T_field_registration& registration,
+                             const T_item& item, std::string& text_buffer) {
+    const ftenum type = registration.hfinfo.type;
     const bool is_text_field = type == FT_STRING || type == FT_STRINGZ;
     return {
         .tree = place.tree,
         .tvb = place.tvb,
-        .hf_id = fields_data.hf_ids[item.field_idx],
+        .hf_id = registration.hf_id,
         .type = type,
-        .span = get_byte_span(place.tvb, item.bit_offset, item.bit_size),
+        .span = get_byte_span(place.captured_length, item.bit_offset, item.bit_size),
         .encoding = type == FT_BYTES        ? ENC_NA
                     : item.is_little_endian ? ENC_LITTLE_ENDIAN
                                             : ENC_BIG_ENDIAN,
@@ -282,7 +279,8 @@ T_item_and_subtree add_item_and_subtree(const T_item_place& place, const T_item&
     }
 
     std::string text_buffer;
-    const T_prepared_item prepared = prepare_item(place, item, text_buffer);
+    const T_prepared_item prepared =
+        prepare_item(place, get_field_registration(place, item.field_idx), item, text_buffer);
     expert_field* P_expert_field = get_expert_field(ws_data.expert_data, item.severity);
     const bool must_flag_error = item.severity > PI_WARN && item.field_idx != K_ERROR_VELK_FIELD_IDX;
     const int error_hf_id = fields_data.hf_ids[K_ERROR_VELK_FIELD_IDX];
@@ -309,10 +307,17 @@ T_item_and_subtree add_item_and_subtree(const T_item_place& place, const T_item&
 
 }  // namespace
 
-bool is_labelled_by_analyser(const T_item_place& place, int field_idx, std::string_view name,
+T_field_registration get_field_registration(const T_item_place& place, int field_idx) {
+    const T_fields_data& fields_data = place.protocol_data.ws_data.fields_data;
+    M_CHECK_GE(field_idx, 0);
+    M_CHECK_LT(field_idx, static_cast<int>(fields_data.hf_ids.size()));
+    return {fields_data.hf_ids[field_idx], fields_data.hf[field_idx].hfinfo};
+}
+
+bool is_labelled_by_analyser(const T_field_registration& registration, std::string_view name,
                              const T_attribute_value& attribute) {
     const C_value& value = attribute.get_value();
-    const header_field_info& hfinfo = place.protocol_data.ws_data.fields_data.hf[field_idx].hfinfo;
+    const header_field_info& hfinfo = registration.hfinfo;
     // The analyser writes "name: " and the number in decimal, or "name: symbol (number)" for a field with
     // a value table, where the symbol is the first of the number's in the table.
     constexpr std::size_t K_longest_name = ITEM_LABEL_LENGTH / 2;
@@ -338,12 +343,15 @@ bool is_item_wanted(const T_item_place& place, int field_idx) {
                                       place.protocol_data.ws_data.fields_data.hf_ids.at(field_idx)));
 }
 
-proto_item* add_value_item(const T_item_place& place, const T_item& item) {
-    if (is_tracing() || place.tree == nullptr) [[unlikely]] {
-        return add_item(place, item);
-    }
+bool is_item_wanted(const T_item_place& place, const T_field_registration& registration) {
+    return place.tree != nullptr &&
+           (PTREE_DATA(place.tree)->visible || proto_field_is_referenced(place.tree, registration.hf_id));
+}
+
+proto_item* add_value_item(const T_item_place& place, const T_field_registration& registration,
+                           const T_item& item) {
     std::string text_buffer;
-    const T_prepared_item prepared = prepare_item(place, item, text_buffer);
+    const T_prepared_item prepared = prepare_item(place, registration, item, text_buffer);
     proto_item* P_item = nullptr;
     call_analyser([&] { P_item = add_typed_item(prepared); });
     return P_item;

@@ -24,6 +24,7 @@ struct T_item_place {
     tvbuff_t* tvb;
     packet_info* pinfo;
     proto_tree* tree;
+    std::int64_t captured_length;  // of `tvb`, which never changes
 };
 
 struct T_item {
@@ -45,21 +46,32 @@ struct T_item {
     const char* value_kind = nullptr;
 };
 
+// How one of the protocol's fields was registered with the analyser, looked up once for all that one item
+// needs of it. The entry lives as long as the protocol.
+struct T_field_registration {
+    int hf_id;
+    const header_field_info& hfinfo;
+};
+T_field_registration get_field_registration(const T_item_place& place, int field_idx);
+
 // Whether an item of the field would be seen: a visible tree, or a field a filter or a column asks for.
 // A value that is not wanted need not be formatted at all.
 bool is_item_wanted(const T_item_place& place, int field_idx);
+bool is_item_wanted(const T_item_place& place, const T_field_registration& registration);
 
 // Whether the analyser, labelling an item of the field from the item's own value, would write what we
 // would: "name: " and the display string. Such an item can be left to be labelled only when something
 // shows it.
-bool is_labelled_by_analyser(const T_item_place& place, int field_idx, std::string_view name,
+bool is_labelled_by_analyser(const T_field_registration& registration, std::string_view name,
                              const T_attribute_value& attribute);
 
 // Null when there is no tree. An exception of the analyser comes back as a C_analyser_exception.
 proto_item* add_item(const T_item_place& place, const T_item& item);
 
-// add_item for an item with no severity: the item alone, without the preparation of an expert info.
-proto_item* add_value_item(const T_item_place& place, const T_item& item);
+// add_item for an item of the field with no severity, in a tree and while not tracing: the item alone,
+// without the preparation of an expert info or of a trace.
+proto_item* add_value_item(const T_item_place& place, const T_field_registration& registration,
+                           const T_item& item);
 
 // add_item, then a subtree of the protocol's under the item, in the same call of the analyser. Both are
 // null when there is no tree.

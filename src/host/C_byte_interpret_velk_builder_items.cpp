@@ -307,13 +307,6 @@ T_item_and_subtree add_item_and_subtree(const T_item_place& place, const T_item&
 
 }  // namespace
 
-T_field_registration get_field_registration(const T_item_place& place, int field_idx) {
-    const T_fields_data& fields_data = place.protocol_data.ws_data.fields_data;
-    M_CHECK_GE(field_idx, 0);
-    M_CHECK_LT(field_idx, static_cast<int>(fields_data.hf_ids.size()));
-    return {fields_data.hf_ids[field_idx], fields_data.hf[field_idx].hfinfo};
-}
-
 bool is_labelled_by_analyser(const T_field_registration& registration, std::string_view name,
                              const T_attribute_value& attribute) {
     const C_value& value = attribute.get_value();
@@ -335,17 +328,11 @@ bool is_labelled_by_analyser(const T_field_registration& registration, std::stri
            holds_number_as_shown(hfinfo.type, value.as_int(), false);
 }
 
-// A visible tree, the analyser's first test, is seen here without a call.
 bool is_item_wanted(const T_item_place& place, int field_idx) {
     return place.tree != nullptr &&
            (PTREE_DATA(place.tree)->visible ||
             proto_field_is_referenced(place.tree,
                                       place.protocol_data.ws_data.fields_data.hf_ids.at(field_idx)));
-}
-
-bool is_item_wanted(const T_item_place& place, const T_field_registration& registration) {
-    return place.tree != nullptr &&
-           (PTREE_DATA(place.tree)->visible || proto_field_is_referenced(place.tree, registration.hf_id));
 }
 
 proto_item* add_value_item(const T_item_place& place, const T_field_registration& registration,

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/C_value.h"
+#include "common/byte_interpret_common_fatal.h"
 #include "host/T_morvane_protocol_data.h"
 #include "model/T_attribute_value.h"
 
@@ -52,12 +53,22 @@ struct T_field_registration {
     int hf_id;
     const header_field_info& hfinfo;
 };
-T_field_registration get_field_registration(const T_item_place& place, int field_idx);
+// Inline, as the next one: every value read asks.
+inline T_field_registration get_field_registration(const T_item_place& place, int field_idx) {
+    const T_fields_data& fields_data = place.protocol_data.ws_data.fields_data;
+    M_CHECK_GE(field_idx, 0);
+    M_CHECK_LT(field_idx, static_cast<int>(fields_data.hf_ids.size()));
+    return {fields_data.hf_ids[field_idx], fields_data.hf[field_idx].hfinfo};
+}
 
 // Whether an item of the field would be seen: a visible tree, or a field a filter or a column asks for.
-// A value that is not wanted need not be formatted at all.
+// A value that is not wanted need not be formatted at all. A visible tree, the analyser's first test, is
+// seen here without a call.
+inline bool is_item_wanted(const T_item_place& place, const T_field_registration& registration) {
+    return place.tree != nullptr &&
+           (PTREE_DATA(place.tree)->visible || proto_field_is_referenced(place.tree, registration.hf_id));
+}
 bool is_item_wanted(const T_item_place& place, int field_idx);
-bool is_item_wanted(const T_item_place& place, const T_field_registration& registration);
 
 // Whether the analyser, labelling an item of the field from the item's own value, would write what we
 // would: "name: " and the display string. Such an item can be left to be labelled only when something

@@ -79,6 +79,17 @@ const char* get_traced_value_kind(const T_field_type_name& field, const T_output
     return kind;
 }
 
+// The item of a value, without a label. A value read from the data ends at the cursor; a computed one
+// carries no bytes, and keeps its negative size for the trace unless its field shows an integer.
+T_item get_value_item(const T_context& context, const T_field_type_name& field, const T_output_value& value) {
+    const std::int64_t read_size = std::max(value.bit_size, 0);
+    return {.field_idx = field.field_idx,
+            .bit_offset = get_bit_position(context) - read_size,
+            .bit_size = value.bit_size < 0 && field.must_be_integer() ? 0 : value.bit_size,
+            .is_little_endian = value.is_little_endian,
+            .P_value = &value.attribute.get_value()};
+}
+
 void trace_slot(const char* slot, const T_data_names& names) {
     M_TRACE(slot << " data_name=" << names.full << "  data_simple_name=" << names.simple);
 }
@@ -145,7 +156,7 @@ void C_byte_interpret_velk_builder::add_value_in_error_or_traced(const T_context
         (!value.is_error && !is_item_wanted(get_place(), field.field_idx))) {
         return;
     }
-    // An error shows what failed, and the trace every label.
+    // An error shows what failed, and a traced run labels every item as the trace shows it.
     std::string& text = A_text;
     assign_item_name(text, field, names.simple);
     value.attribute.append_display_string_to(text.append(": "));
@@ -154,18 +165,10 @@ void C_byte_interpret_velk_builder::add_value_in_error_or_traced(const T_context
     if (is_tracing()) [[unlikely]] {
         value_kind = get_traced_value_kind(field, value, text);
     }
-    // A value read from the data ends at the cursor; a computed one carries no bytes, and keeps its
-    // negative size for the trace unless its field shows an integer.
-    const std::int64_t read_size = std::max(value.bit_size, 0);
-    const std::int64_t item_size = value.bit_size < 0 && field.must_be_integer() ? 0 : value.bit_size;
-    const T_item item{.field_idx = field.field_idx,
-                      .bit_offset = get_bit_position(context) - read_size,
-                      .bit_size = item_size,
-                      .is_little_endian = value.is_little_endian,
-                      .P_value = &value.attribute.get_value(),
-                      .text = text,
-                      .severity = value.is_error ? PI_ERROR : 0,
-                      .value_kind = value_kind};
+    T_item item = get_value_item(context, field, value);
+    item.text = text;
+    item.severity = value.is_error ? PI_ERROR : 0;
+    item.value_kind = value_kind;
     add_item(get_place(), item);
 }
 
@@ -190,20 +193,14 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     const bool has_own_label =
         names.simple.size() != field.name.size() ||
         !is_labelled_by_analyser(registration, field.get_display_name(), value.attribute);
-    std::string& text = A_text;
+    T_item item = get_value_item(context, field, value);
     if (has_own_label) {
+        std::string& text = A_text;
         assign_item_name(text, field, names.simple);
         value.attribute.append_display_string_to(text.append(": "));
+        item.text = text;
     }
-    const std::int64_t read_size = std::max(value.bit_size, 0);
-    const std::int64_t item_size = value.bit_size < 0 && field.must_be_integer() ? 0 : value.bit_size;
-    add_value_item(place, registration,
-                   {.field_idx = field.field_idx,
-                    .bit_offset = get_bit_position(context) - read_size,
-                    .bit_size = item_size,
-                    .is_little_endian = value.is_little_endian,
-                    .P_value = &value.attribute.get_value(),
-                    .text = has_own_label ? std::optional<std::string_view>(text) : std::nullopt});
+    add_value_item(place, registration, item);
 }
 
 C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_raw_bytes(

@@ -151,6 +151,16 @@ bool check_number(const T_context& context, const T_field_type_name& field, cons
     return check_value(context.type_definitions, context.data, value, field, attribute);
 }
 
+// check_number for a value just stored, which its record holds already.
+bool check_stored_number(const T_context& context, const T_field_type_name& field,
+                         T_attribute_value& attribute) {
+    if (const T_enum_definition* P_enum = field.P_enum_definition) {
+        return check_held_enum_value(context.type_definitions, context.data, P_enum->name_vals, field,
+                                     attribute);
+    }
+    return check_held_value(context.type_definitions, context.data, field, attribute);
+}
+
 std::string_view get_final_type(const T_basic_type& type, const T_field_type_name& field) {
     return field.P_enum_definition != nullptr ? std::string_view(field.P_enum_definition->representation_type)
                                               : std::string_view(type.name);
@@ -210,7 +220,7 @@ T_stored_number check_in_store(T_context& context, const T_field_type_name& fiel
         return {attribute, true};
     }
     try {
-        return {attribute, check_number(context, field, value, attribute)};
+        return {attribute, check_stored_number(context, field, attribute)};
     } catch (...) {
         data.take_back_read_value();
         throw;

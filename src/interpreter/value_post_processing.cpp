@@ -20,7 +20,13 @@ C_value compute_with_this(T_interpret_data& data, const C_value& value, const T_
 
 bool check_value(const T_type_definitions& type_definitions, T_interpret_data& data, const C_value& value,
                  const T_field_type_name_base& field, T_attribute_value& attribute) {
-    attribute.set_value_with_number_text(value);
+    attribute.set_value_keep_error(value);
+    return check_held_value(type_definitions, data, field, attribute);
+}
+
+bool check_held_value(const T_type_definitions& type_definitions, T_interpret_data& data,
+                      const T_field_type_name_base& field, T_attribute_value& attribute) {
+    attribute.reset_text_as_read();
     if (!field.has_post_treatment()) {
         return true;
     }
@@ -123,6 +129,12 @@ bool check_enum_value(const T_type_definitions& type_definitions, T_interpret_da
                       const C_value& value, std::span<const T_enum_name_val> name_vals,
                       const T_field_type_name_base& field, T_attribute_value& attribute) {
     attribute.set_value_keep_error(value);
+    return check_held_enum_value(type_definitions, data, name_vals, field, attribute);
+}
+
+bool check_held_enum_value(const T_type_definitions& type_definitions, T_interpret_data& data,
+                           std::span<const T_enum_name_val> name_vals, const T_field_type_name_base& field,
+                           T_attribute_value& attribute) {
     C_value& symbol_value = attribute.get_value();
     apply_transform(type_definitions, data, field, symbol_value);
 

@@ -30,6 +30,13 @@ bool check_value(const T_type_definitions& type_definitions, T_interpret_data& d
 bool check_enum_value(const T_type_definitions& type_definitions, T_interpret_data& data,
                       const C_value& value, std::span<const T_enum_name_val> name_vals,
                       const T_field_type_name_base& field, T_attribute_value& attribute);
+// The same two for an attribute that holds the value as it was read already, with no error, as a record
+// just stored does.
+bool check_held_value(const T_type_definitions& type_definitions, T_interpret_data& data,
+                      const T_field_type_name_base& field, T_attribute_value& attribute);
+bool check_held_enum_value(const T_type_definitions& type_definitions, T_interpret_data& data,
+                           std::span<const T_enum_name_val> name_vals, const T_field_type_name_base& field,
+                           T_attribute_value& attribute);
 
 // A value equal to the no-statement value reads "No_Statement" and is accepted as it is; any other is
 // transformed, displayed and checked. False, with `error` set, when a constraint refuses it.

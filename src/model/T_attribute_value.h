@@ -40,10 +40,7 @@ public:
         A_value = value;
     }
     // The text as read becomes the plain number.
-    void set_value_with_number_text(const C_value& value) {
-        set_value_keep_error(value);
-        A_as_read.format_reset();
-    }
+    void reset_text_as_read() { A_as_read.format_reset(); }
     void set_error(std::string error) { A_error = C_shared_text(std::move(error)); }
     void reset() { set_value(C_value()); }
 

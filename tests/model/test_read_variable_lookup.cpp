@@ -158,7 +158,8 @@ TEST(read_variable_lookup, display_text) {
     hex.format("hex");
     T_attribute_value number_text;
     number_text.set_error("kept");
-    number_text.set_value_with_number_text(hex);
+    number_text.set_value_keep_error(hex);
+    number_text.reset_text_as_read();
     EXPECT_EQ(number_text.as_display_string(), "0x10 (16)\tkept");
     number_text.reset();
     EXPECT_EQ(number_text.as_display_string(), "");

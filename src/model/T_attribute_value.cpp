@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/characters.h"
+
 namespace morvane {
 
 std::string T_attribute_value::as_display_string() const {
@@ -15,7 +17,11 @@ bool T_attribute_value::is_shown_as_symbol(std::string_view symbol) const {
         A_as_read.as_int() != A_value.as_int()) {
         return false;
     }
-    // A symbol that reads like the number is shown once.
+    // A symbol that reads like the number is shown once; only one that starts like a number can.
+    const bool may_read_like_a_number = !symbol.empty() && (symbol[0] == '-' || is_digit(symbol[0]));
+    if (!may_read_like_a_number) {
+        return true;
+    }
     std::string number;
     A_as_read.append_text_to(number);
     return symbol != number;

@@ -43,6 +43,21 @@ struct T_frame_data : T_frame_cursor<const std::uint8_t> {
         }
         return missing == 0 ? number : number << missing | P_byte[1] >> (8 - missing);
     }
+
+    // 1 to 8 whole bytes from a byte boundary, as a big-endian number: read_number(8 * n_bytes) there.
+    std::uint64_t read_bytes(int n_bytes) {
+        M_CHECK_GE(n_bytes, 1);
+        M_CHECK_LE(n_bytes, 8);
+        M_CHECK(is_physically_at_beginning_of_byte());
+        M_CHECK_GE(A_remaining_bits, n_bytes * 8);
+        std::uint64_t number = 0;
+        for (int idx = 0; idx < n_bytes; ++idx) {
+            number = number << 8 | A_P_bytes[idx];
+        }
+        A_P_bytes += n_bytes;
+        A_remaining_bits -= n_bytes * 8;
+        return number;
+    }
 };
 
 }  // namespace morvane

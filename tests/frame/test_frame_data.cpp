@@ -77,6 +77,21 @@ TEST(Frame_data, every_width_at_every_offset_reads_the_right_bits) {
     EXPECT_EQ(frame.read_number(64), 0x0002040608'0A0C0FULL);
 }
 
+TEST(Frame_data, whole_bytes_read_as_the_same_number_of_bits) {
+    const std::array<std::uint8_t, 10> bytes = {0x80, 1, 2, 3, 4, 5, 6, 7, 0xFE, 0xFF};
+    for (int first_byte = 0; first_byte <= 2; ++first_byte) {
+        for (int n_bytes = 1; n_bytes <= 8; ++n_bytes) {
+            T_frame_data by_bytes(bytes.data(), 0, bytes.size() * 8);
+            by_bytes.move_bit_forward(first_byte * 8);
+            T_frame_data by_bits = by_bytes;
+            EXPECT_EQ(by_bytes.read_bytes(n_bytes), by_bits.read_number(n_bytes * 8))
+                << first_byte << " " << n_bytes;
+            EXPECT_EQ(by_bytes.A_P_bytes, by_bits.A_P_bytes);
+            EXPECT_EQ(by_bytes.A_remaining_bits, by_bits.A_remaining_bits);
+        }
+    }
+}
+
 TEST(Frame_data, forty_thousand_bytes_in_one_call) {
     std::vector<std::uint8_t> bytes(40'001);
     for (std::size_t idx = 0; idx < bytes.size(); ++idx) {
@@ -161,6 +176,10 @@ TEST(Frame_data, failed_checks_name_the_condition_and_move_nothing) {
         {[&] { frame.read_n_bits(29, buffer, 4); }, "A_remaining_bits (28)  < n_bits (29) "},
         {[&] { frame_at(30).read_less_1_byte(3); }, "A_remaining_bits (2)  < n_bits (3) "},
         {[&] { frame_at(25).read_1_byte(); }, "A_remaining_bits (7)  < 8 (8) "},
+        {[&] { frame.read_bytes(0); }, "n_bytes (0)  < 1 (1) "},
+        {[&] { frame.read_bytes(9); }, "n_bytes (9)  > 8 (8) "},
+        {[&] { frame.read_bytes(1); }, "is_physically_at_beginning_of_byte() is false"},
+        {[&] { frame_at(16).read_bytes(3); }, "A_remaining_bits (16)  < n_bytes * 8 (24) "},
     };
     for (const auto& [operation, message] : K_cases) {
         EXPECT_EQ(fatal_message(operation), message);

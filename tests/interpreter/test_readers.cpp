@@ -132,6 +132,16 @@ TEST(BasicTypeReaders, TheEndOfTheDataStopsTheMessage) {
         interpreted.trace.find("F       Not enough bits (4 instead of 16) for read int16 (signed short) !"),
         std::string::npos)
         << interpreted.trace;
+
+    // Short of whole bytes at a byte boundary, untraced: the same report, and the line written whatever
+    // the level.
+    const T_interpreted untraced = interpret_row("uint8 a; int16 c; var uint8 d = c;", "01 23");
+    EXPECT_FALSE(untraced.is_ok);
+    EXPECT_EQ(untraced.bytes_left, 1U);
+    EXPECT_EQ(untraced.record, "a = 1\nmissing c: not enough data to read c\n");
+    EXPECT_NE(untraced.trace.find("Not enough bits (8 instead of 16) for read int16 (signed short) !"),
+              std::string::npos)
+        << untraced.trace;
 }
 
 TEST(BasicTypeReaders, EnterAndLeaveTheirOwnTraceScope) {

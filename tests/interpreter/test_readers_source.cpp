@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/C_byte_interpret_exception.h"
@@ -53,6 +55,45 @@ TEST_F(ReadSource, DecodedBitsComeFirstAndTheStreamStartsAgainOnceRead) {
     EXPECT_EQ(read.get_int(), 0x11);
     EXPECT_EQ(read.get_bit_position_offset(), 100);
     EXPECT_EQ(read.get_bit_position_size(), 8);
+
+    // Bits written and all taken by another reader: the next read starts the stream again too.
+    P_decode_stream->write_1_byte(0xCD);
+    P_decode_stream->get_reader().read_1_byte();
+    EXPECT_EQ(read_uint8().get_int(), 0x22);
+    EXPECT_EQ(P_decode_stream->get_bits_written(), 0);
+}
+
+// Whole bytes of the packet with no decoder about are read straight from it; while a decoder runs, the
+// same bytes come through get_read_source. Nothing of the value may tell the two apart.
+TEST_F(ReadSource, WholeBytesOfThePacketGiveTheSameValueWhicheverWayTheyAreRead) {
+    bytes = {0xF1, 0x82, 0x03, 0x84, 0x05, 0x86, 0x07, 0x88, 0x09, 0x8A};
+    packet = T_frame_data(bytes);
+    packet.set_position_offset_base(100);
+    const auto read = [&](const char* type_name) {
+        packet.set_bit_offset(8);
+        get_basic_type_reader(type_name, false)(context, field, names);
+        return std::pair(*data.get_P_value_of_read_variable("x"), packet.get_bit_offset());
+    };
+    for (const char* type_name :
+         {"int8", "uint8", "int16", "uint16", "int24", "uint24", "int32", "uint32", "int40", "uint40",
+          "int48", "uint48", "int64", "uint64", "float32", "float64", "char", "schar", "uchar"}) {
+        for (const bool is_big_endian : {true, false}) {
+            SCOPED_TRACE(std::string(type_name) + (is_big_endian ? " big" : " little"));
+            is_big_endian ? data.set_big_endian() : data.set_little_endian();
+            const auto [straight, straight_end] = read(type_name);
+            const C_decoder_running_temporary running(data);
+            const auto [from_source, source_end] = read(type_name);
+            EXPECT_EQ(straight.get_type(), from_source.get_type());
+            EXPECT_EQ(straight.as_int(), from_source.as_int());
+            EXPECT_EQ(straight.as_string(), from_source.as_string());
+            EXPECT_EQ(straight.is_shown_unsigned(), from_source.is_shown_unsigned());
+            EXPECT_EQ(straight.get_bit_position_offset(), 108);
+            EXPECT_EQ(straight.get_bit_position_offset(), from_source.get_bit_position_offset());
+            EXPECT_EQ(straight.get_bit_position_size(), from_source.get_bit_position_size());
+            EXPECT_EQ(straight.get_external_type_bit_size(), from_source.get_external_type_bit_size());
+            EXPECT_EQ(straight_end, source_end);
+        }
+    }
 }
 
 TEST_F(ReadSource, TooFewDecodedBitsWithoutADecoderAreFatal) {

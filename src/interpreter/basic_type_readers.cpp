@@ -111,7 +111,9 @@ T_read_value compute_var_value(const T_basic_type& type, T_context& context, con
                                const T_data_names& names) {
     T_read_value read(context.frame);
     read.value.set_external_type_bit_size(type.external_type_bit_size);
-    const C_value computed = field.value_expression.compute(context, names);
+    const C_value computed = field.is_bit_field && S_P_bitfield_container != nullptr
+                                 ? S_P_bitfield_container->compute(field.bit_part, context.data)
+                                 : field.value_expression.compute(context, names);
     check_storage_range(type, computed);
     read.value = computed;
     place_computed_value(read);

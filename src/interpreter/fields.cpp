@@ -262,6 +262,46 @@ bool frame_to_switch(T_context& context, const T_switch_definition& switch_defin
     return false;
 }
 
+namespace {
+
+// What a lookup of the container spends now: a step for every four records it scans, from the newest
+// down to the container's.
+void spend_lookup_steps(const T_bitfield_container& container, const T_interpret_data& data) {
+    spend_steps((data.get_last_read_variable_idx() + 1 - container.record_idx) / 4);
+}
+
+// The container just read, when the fields of its bitfield are computed from it. Its reader stores it
+// last, so that this lookup scans that record only and spends nothing.
+std::optional<T_bitfield_container> find_container(T_interpret_data& data,
+                                                   const T_bitfield_definition& bitfield) {
+    if (!bitfield.is_plain || is_tracing()) {
+        return std::nullopt;
+    }
+    int record_idx = -1;
+    const T_attribute_value* P_attribute_value =
+        data.get_P_attribute_value_of_read_variable(bitfield.master_field.name, record_idx);
+    if (P_attribute_value == nullptr || record_idx != data.get_last_read_variable_idx()) {
+        return std::nullopt;
+    }
+    return T_bitfield_container{P_attribute_value->get_value(), record_idx};
+}
+
+}  // namespace
+
+// Each node of the expression spends a step, and each operation is a level of evaluation.
+C_value T_bitfield_container::compute(const T_bit_part& part, const T_interpret_data& data) const {
+    spend_steps(1);
+    const C_nesting_temporary masking(S_evaluation_nesting);
+    spend_steps(1);
+    const C_nesting_temporary shifting(S_evaluation_nesting);
+    spend_steps(1);
+    spend_lookup_steps(*this, data);
+    C_value part_value = value;
+    part_value >>= part.shift;
+    part_value &= part.mask;
+    return part_value;
+}
+
 bool frame_to_bitfield_inline(T_context& context, const T_bitfield_definition& bitfield,
                               const T_data_names& names) {
     M_TRACE_ENTER("frame_to_bitfield_inline", "");
@@ -277,7 +317,12 @@ bool frame_to_bitfield_inline(T_context& context, const T_bitfield_definition& b
             return false;
         }
     }
-    frame_to_fields(context, bitfield.fields, names);
+    const std::optional<T_bitfield_container> container = find_container(data, bitfield);
+    const T_bitfield_container* P_container = container ? &*container : nullptr;
+    {
+        const C_temporary<const T_bitfield_container*> computed_from(S_P_bitfield_container, P_container);
+        frame_to_fields(context, bitfield.fields, names);
+    }
     if (data.must_output()) {
         static const std::string K_summary = "(\"  %s\", last_bitfield_value)";
         static const C_kept_parse<T_print_arguments> K_kept_summary;

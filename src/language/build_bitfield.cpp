@@ -28,12 +28,20 @@ int take_bit_size(const T_type_definitions& type_definitions, T_field_type_name&
     return P_enum->bit_size;
 }
 
+// Whether a field of a bitfield is only a part of its container: its value comes from the container alone,
+// and nothing it does could change the container or hide it.
+bool is_a_plain_part(const T_field_type_name& field) {
+    return field.is_bit_field && !field.name.ends_with(K_bitfield_container_name) &&
+           !field.transform_expression.is_defined() && field.str_display_expression.empty() &&
+           field.str_size_or_parameter.empty();
+}
+
 // Turns each bit field into a variable computed from the container.
 void build_bitfield_unnamed_helper(const T_type_definitions& type_definitions, int total_size,
                                    T_bitfield_definition& bitfield) {
     M_TRACE_ENTER("build_bitfield_unnamed_helper", "");
     T_field_type_name& master = bitfield.master_field;
-    master.name = "last_bitfield_value";
+    master.name = K_bitfield_container_name;
     master.type = "uint" + get_string(total_size);
     master.output_level_delta = -1;
     master.str_display = "hex";
@@ -57,8 +65,10 @@ void build_bitfield_unnamed_helper(const T_type_definitions& type_definitions, i
             "((" + master.name + " >> " + get_string(shift) + ") & " + get_string(mask) + ")");
         field.is_var = true;
         field.is_bit_field = true;
+        field.bit_part = {C_value(std::int64_t{shift}), C_value(static_cast<std::int64_t>(mask))};
         used += size;
     }
+    bitfield.is_plain = std::ranges::all_of(bitfield.fields, is_a_plain_part);
 }
 
 }  // namespace

@@ -85,6 +85,15 @@ struct T_field_type_name_base {
     C_kept_parse<T_expression> kept_display_expression;
 };
 
+// The name under which a bitfield stores its container, which its fields are computed from.
+inline constexpr std::string_view K_bitfield_container_name = "last_bitfield_value";
+
+// A field of a bitfield as bits of the container: its value expression is ((container >> shift) & mask).
+struct T_bit_part {
+    C_value shift;
+    C_value mask;
+};
+
 // The type words that share a handler with another, and mean something else in it.
 enum E_variant {
     E_variant_none,
@@ -109,6 +118,7 @@ struct T_field_type_name : T_field_type_name_base {
     std::vector<T_array_dimension> array_dimensions;  // in written order
     bool is_var = false;
     bool is_bit_field = false;        // a variable that a bitfield made of one of its fields
+    T_bit_part bit_part;              // of such a variable
     T_expression value_expression;    // of a var field or a set
     T_expression control_expression;  // the condition, count or size of a control statement
     T_expression return_expression;
@@ -163,6 +173,9 @@ struct T_bitfield_definition {
     bool is_bitstream = false;
     T_field_type_name master_field;  // the container, which is what is read
     T_fields fields;                 // each a variable computed from the container
+    // Every field is a part of the container, and none can change it or hide it: no var, no set, no field
+    // named like it, and no check that computes an expression.
+    bool is_plain = false;
 };
 
 struct T_enum_name_val {

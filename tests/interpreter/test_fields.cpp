@@ -1,10 +1,39 @@
 // Arrays and their elements, and the struct, switch and bitfield types.
 #include <gtest/gtest.h>
 
+#include "common/C_byte_interpret_exception.h"
+#include "common/bounds.h"
 #include "interpret_rows.h"
 
 namespace morvane::test {
 namespace {
+
+// An untraced interpretation left with only `steps` steps. Too few to begin it give a failure only.
+T_interpreted interpret_within(C_interpret_rows& rows, std::string_view hex, std::int64_t steps,
+                               T_interpret_data& data) {
+    const C_step_budget_temporary budget(0);
+    spend_steps(K_max_steps - steps);
+    try {
+        return rows.interpret(hex, false, &data);
+    } catch (const C_byte_interpret_exception&) {
+        return {};
+    }
+}
+
+// Every record of the store: its name, display text, position and external type.
+std::string get_records(const T_interpret_data& data) {
+    T_interpret_read_values::T_named_values values;
+    data.get_multiple_P_attribute_value_of_read_variable("*", values);
+    std::string text;
+    for (const auto& [name, P_attribute_value] : values) {
+        const C_value& value = P_attribute_value->get_value();
+        text += name + " = " + P_attribute_value->as_display_string() + " at " +
+                std::to_string(value.get_bit_position_offset()) + "+" +
+                std::to_string(value.get_bit_position_size()) + " of " +
+                std::to_string(value.get_external_type_bit_size()) + "\n";
+    }
+    return text;
+}
 
 TEST(Fields, ArraysExpandWithTheFirstDimensionFastest) {
     const std::vector<T_row> rows = {
@@ -188,6 +217,63 @@ TEST(Fields, BitstreamIsReadBigEndianAndTheByteOrderComesBack) {
     EXPECT_NE(interpreted.out.find("s.a = 1\ns.b = 564\n"), std::string::npos) << interpreted.out;
     EXPECT_NE(interpreted.out.find("after = 1\n"), std::string::npos) << interpreted.out;
     EXPECT_NE(interpreted.record.find("summary s:   0x1234\n"), std::string::npos) << interpreted.record;
+}
+
+// Untraced, the fields of a plain bitfield are computed from its container, not by their
+// expressions. Whatever steps are left, that way must stop where the expressions stop, with the same
+// output and store; and agree on everything once the steps suffice.
+TEST(Fields, BitfieldFromTheContainerGivesWhatTheExpressionsGive) {
+    std::string sixteen_bits;
+    for (int idx = 0; idx < 16; ++idx) {
+        sixteen_bits += "uint1 b" + std::to_string(idx) + " ; ";
+    }
+    const std::vector<std::pair<std::string, std::string_view>> rows = {
+        {"bitfield16 B { uint1 urgent ; uint3 priority ; uint12 zone ; } B b ;", "a5c3"},
+        // Most significant bit first, with enum parts, one of a value it does not name.
+        {"enum3 E { A 1 B 5 } bitstream16 B { E e ; uint4 x ; E f ; uint6 y ; } byte_order little_endian ; B "
+         "b ;",
+         "b6 9f"},
+        // Hidden, shown, displayed and checked parts, in array elements, and used after.
+        {"bitfield8 B { hide uint2 a ; uint3{d=bin:min=3} b ; show uint3{q=2:o=1} c ; } B[2] b ; "
+         "var uint8 s = b[1].a + b[1].b ;",
+         "e5 1b"},
+        // Enough parts that a lookup of the container passes records that cost it steps.
+        {"bitfield16 B { " + sixteen_bits + "} struct T { B f ; uint8 n ; } T[2] t ;", "a5c3 07 ffff 08"},
+        // Beside a bitfield that goes by its expressions, and in zero mode.
+        {"bitfield8 P { uint4 a ; uint4 b ; } bitfield8 V { uint4 a ; var uint8 v = a ; uint4 b ; } "
+         "struct T { P p ; } P p ; V v ; P q ; var T z = zero ;",
+         "12 34 56"},
+    };
+    for (const auto& [description, hex] : rows) {
+        SCOPED_TRACE(description);
+        C_interpret_rows from_container(description);
+        C_interpret_rows from_expressions(description);
+        for (auto& [name, bitfield] : from_expressions.type_definitions.map_bitfield_definition) {
+            bitfield.is_plain = false;
+        }
+        // The first summary parses its print arguments, which the rest are spared.
+        T_interpret_data first;
+        ASSERT_TRUE(from_container.interpret(hex, false, &first).is_ok);
+
+        for (std::int64_t steps = 0;; ++steps) {
+            T_interpret_data data_from_container;
+            T_interpret_data data_from_expressions;
+            const T_interpreted by_container =
+                interpret_within(from_container, hex, steps, data_from_container);
+            const T_interpreted by_expressions =
+                interpret_within(from_expressions, hex, steps, data_from_expressions);
+            ASSERT_EQ(by_container.is_ok, by_expressions.is_ok) << steps;
+            ASSERT_EQ(by_container.bytes_left, by_expressions.bytes_left) << steps;
+            ASSERT_EQ(by_container.out, by_expressions.out) << steps;
+            ASSERT_EQ(by_container.err, by_expressions.err) << steps;
+            ASSERT_EQ(by_container.record, by_expressions.record) << steps;
+            ASSERT_EQ(get_records(data_from_container), get_records(data_from_expressions)) << steps;
+            if (by_container.is_ok) {
+                EXPECT_NE(by_container.record.find("summary "), std::string::npos) << by_container.record;
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace

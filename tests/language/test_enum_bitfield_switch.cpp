@@ -81,6 +81,15 @@ TEST_F(Bitfield, fields_become_variables_of_the_container) {
         std::string text;
         for (const T_field_type_name& field : A_definitions.get_P_bitfield(name)->fields) {
             text += field.type + " " + field.name + " = " + field.value_expression.get_input_text() + "\n";
+            // The part holds the operands of its expression, as the expression has them.
+            if (field.is_bit_field) {
+                EXPECT_EQ(field.value_expression.get_input_text(),
+                          "((last_bitfield_value >> " + field.bit_part.shift.as_string() + ") & " +
+                              field.bit_part.mask.as_string() + ")")
+                    << name;
+                EXPECT_EQ(field.bit_part.shift.get_type(), C_value::E_type_integer);
+                EXPECT_EQ(field.bit_part.mask.get_type(), C_value::E_type_integer);
+            }
         }
         return text;
     };
@@ -101,6 +110,28 @@ TEST_F(Bitfield, fields_become_variables_of_the_container) {
     EXPECT_EQ(b.str_display, "bin");
     EXPECT_EQ(A_definitions.get_P_bitfield("T_vars")->fields.size(), 1u);
     EXPECT_TRUE(A_definitions.is_a_type_name("T_f"));
+}
+
+// Only a bitfield of parts alone has its fields computed from the container: a var or a set could change
+// the container or hide it, so could a field named like it, or a check that computes an expression.
+TEST_F(Bitfield, is_plain_when_nothing_but_the_container_gives_its_fields) {
+    build(R"(enum3 T_e { A 0 }
+             bitfield16 T_parts { uint3 a ; hide uint2{d=bin:min=1} b ; T_e c ; show uint8{q=2:o=1} d ; }
+             bitstream8 T_stream { T_e a ; uint5 b ; }
+             bitfield8 T_var { uint3 a ; var uint8 v = 1 ; }
+             bitfield8 T_set { uint3 a ; set a = 1 ; }
+             bitfield8 T_named { uint3 a ; uint5 last_bitfield_value ; }
+             bitfield8 T_transform { uint3{tei=this+1} a ; }
+             bitfield8 T_display { uint3{de=to_string(this)} a ; })");
+    constexpr std::pair<const char*, bool> K_rows[] = {
+        {"T_parts", true},  {"T_stream", true},     {"T_var", false},     {"T_set", false},
+        {"T_named", false}, {"T_transform", false}, {"T_display", false},
+    };
+    for (const auto& [name, is_plain] : K_rows) {
+        const T_bitfield_definition* P_bitfield = A_definitions.get_P_bitfield(name);
+        ASSERT_NE(P_bitfield, nullptr) << name;
+        EXPECT_EQ(P_bitfield->is_plain, is_plain) << name;
+    }
 }
 
 TEST_F(Bitfield, refusals) {

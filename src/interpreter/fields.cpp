@@ -286,6 +286,29 @@ std::optional<T_bitfield_container> find_container(T_interpret_data& data,
     return T_bitfield_container{P_attribute_value->get_value(), record_idx};
 }
 
+// The text of the container. Once the print machinery keeps its parse of the summary, it spends a step
+// for the variable and the steps of its lookup, then those of the format and of the container's own text;
+// from the container, the summary spends the same.
+void output_summary(T_context& context, const T_data_names& names, const T_bitfield_container* P_container) {
+    static const std::string K_summary = "(\"  %s\", last_bitfield_value)";
+    static const C_kept_parse<T_print_arguments> K_kept_summary;
+    // The parse spends steps too, in the first untraced use.
+    static bool S_is_summary_parsed = false;
+    if (P_container == nullptr || !S_is_summary_parsed) {
+        const C_value summary = compute_print_expression(context, K_summary, K_kept_summary, names);
+        S_is_summary_parsed = S_is_summary_parsed || !is_tracing();
+        output_group_append_text(context, names, summary.as_string());
+        return;
+    }
+    spend_steps(1);
+    spend_lookup_steps(*P_container, context.data);
+    spend_steps_on_bytes(std::string_view("  %s").size());
+    spend_steps_on_bytes(0);  // shown in hex, the container has no text of its own
+    std::string summary = "  ";
+    P_container->value.append_text_to(summary);
+    output_group_append_text(context, names, summary);
+}
+
 }  // namespace
 
 // Each node of the expression spends a step, and each operation is a level of evaluation.
@@ -324,10 +347,7 @@ bool frame_to_bitfield_inline(T_context& context, const T_bitfield_definition& b
         frame_to_fields(context, bitfield.fields, names);
     }
     if (data.must_output()) {
-        static const std::string K_summary = "(\"  %s\", last_bitfield_value)";
-        static const C_kept_parse<T_print_arguments> K_kept_summary;
-        const C_value summary = compute_print_expression(context, K_summary, K_kept_summary, names);
-        output_group_append_text(context, names, summary.as_string());
+        output_summary(context, names, P_container);
     }
     return true;
 }

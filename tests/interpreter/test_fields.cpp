@@ -219,7 +219,7 @@ TEST(Fields, BitstreamIsReadBigEndianAndTheByteOrderComesBack) {
     EXPECT_NE(interpreted.record.find("summary s:   0x1234\n"), std::string::npos) << interpreted.record;
 }
 
-// Untraced, the fields of a plain bitfield are computed from its container, not by their
+// Untraced, the fields and the summary of a plain bitfield are computed from its container, not by their
 // expressions. Whatever steps are left, that way must stop where the expressions stop, with the same
 // output and store; and agree on everything once the steps suffice.
 TEST(Fields, BitfieldFromTheContainerGivesWhatTheExpressionsGive) {

@@ -264,10 +264,11 @@ bool frame_to_switch(T_context& context, const T_switch_definition& switch_defin
 
 namespace {
 
-// What a lookup of the container spends now: a step for every four records it scans, from the newest
-// down to the container's.
+// What a lookup of the container spends now, scanning from the newest record down to the container's: a
+// bitfield has too few fields to take it out of the last records that a lookup scans.
 void spend_lookup_steps(const T_bitfield_container& container, const T_interpret_data& data) {
-    spend_steps((data.get_last_read_variable_idx() + 1 - container.record_idx) / 4);
+    T_interpret_read_values::spend_steps_of_scan(data.get_last_read_variable_idx() + 1 -
+                                                 container.record_idx);
 }
 
 // The container just read, when the fields of its bitfield are computed from it. Its reader stores it

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/C_reference_counter.h"
+#include "common/bounds.h"
 #include "model/C_name_index.h"
 #include "model/T_attribute_value.h"
 
@@ -84,6 +85,11 @@ public:
                                                          T_named_values& values) const;
 
     int get_last_read_variable_idx() const { return size() - 1; }
+    // A lookup scans this many records, newest first, before it turns to an index of the names: most names
+    // are found among the newest records, where a scan is cheaper than keeping an index. What it spends on
+    // those it scans before the one it finds there:
+    static constexpr int K_nb_of_records_scanned = 48;
+    static void spend_steps_of_scan(int nb_of_records) { spend_steps(nb_of_records / 4); }
     // The later records move down by one. A record that is referred to cannot be removed.
     void sup_read_variable(int idx);
     // From the last index to the first.

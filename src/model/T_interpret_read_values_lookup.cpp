@@ -8,8 +8,6 @@
 namespace morvane {
 namespace {
 
-// Most names are found among the newest records, where a scan is cheaper than keeping an index.
-constexpr int K_nb_of_records_scanned = 48;
 constexpr std::size_t K_max_indexed_components = 8;
 
 T_nesting S_msg_reference_nesting{"Message references", K_max_msg_reference_nesting};
@@ -69,7 +67,7 @@ int T_interpret_read_values::search_read_variable(std::string_view name, const T
     const int idx_scanned = std::max(scope.idx_begin, scope.idx_end - K_nb_of_records_scanned);
     for (int idx = scope.idx_end - 1; idx >= idx_scanned; --idx) {
         if (is_named(idx, name, scope.is_prefixed)) {
-            spend_steps((scope.idx_end - idx) / 4);
+            spend_steps_of_scan(scope.idx_end - idx);
             return idx;
         }
     }

@@ -96,6 +96,9 @@ public:
     // Whether the text is the decimal of the integer: signed, unless it is shown unsigned.
     bool is_plain_integer_text() const { return A_type == E_type_integer && A_text_form == E_text_decimal; }
     bool is_shown_unsigned() const { return A_is_shown_unsigned; }
+    // The size of a text of its own, which a printf of the value spends steps on; 0 for a text rendered
+    // from the number.
+    std::size_t get_own_text_size() const { return A_str.str().size(); }
     // Whether the text is one of its own, and that one.
     bool has_stored_text(std::string_view text) const {
         return A_text_form == E_text_stored && A_str.str() == text;

@@ -125,7 +125,7 @@ C_value C_value::sprintf_values(std::string_view printf_format, std::span<const 
         const C_value& value = values_to_print[value_idx];
         result.merge_bit_position(value);
         if (value.A_type != E_type_struct) {
-            spend_steps_on_bytes(value.A_str.str().size());
+            spend_steps_on_bytes(value.get_own_text_size());
             append_converted(text, *conversion, value);
             text += piece.substr(conversion->size);
         }

@@ -304,7 +304,7 @@ void output_summary(T_context& context, const T_data_names& names, const T_bitfi
     spend_steps(1);
     spend_lookup_steps(*P_container, context.data);
     spend_steps_on_bytes(std::string_view("  %s").size());
-    spend_steps_on_bytes(0);  // shown in hex, the container has no text of its own
+    spend_steps_on_bytes(P_container->value.get_own_text_size());
     std::string summary = "  ";
     P_container->value.append_text_to(summary);
     output_group_append_text(context, names, summary);

@@ -82,7 +82,7 @@ TEST(Frame_data, whole_bytes_read_as_the_same_number_of_bits) {
     for (int first_byte = 0; first_byte <= 2; ++first_byte) {
         for (int n_bytes = 1; n_bytes <= 8; ++n_bytes) {
             T_frame_data by_bytes(bytes.data(), 0, bytes.size() * 8);
-            by_bytes.move_bit_forward(first_byte * 8);
+            by_bytes.move_bit_forward(std::int64_t{first_byte} * 8);
             T_frame_data by_bits = by_bytes;
             EXPECT_EQ(by_bytes.read_bytes(n_bytes), by_bits.read_number(n_bytes * 8))
                 << first_byte << " " << n_bytes;

@@ -30,6 +30,13 @@ void assign_item_name(std::string& text, const T_field_type_name& field, std::st
     }
 }
 
+// Our label of a value: its name, then its display string.
+void assign_value_label(std::string& text, const T_field_type_name& field, std::string_view simple_name,
+                        const T_attribute_value& attribute) {
+    assign_item_name(text, field, simple_name);
+    attribute.append_display_string_to(text.append(": "));
+}
+
 struct T_command_severity {
     std::string_view command;
     int severity;
@@ -158,8 +165,7 @@ void C_byte_interpret_velk_builder::add_value_in_error_or_traced(const T_context
     }
     // An error shows what failed, and a traced run labels every item as the trace shows it.
     std::string& text = A_text;
-    assign_item_name(text, field, names.simple);
-    value.attribute.append_display_string_to(text.append(": "));
+    assign_value_label(text, field, names.simple, value.attribute);
     M_TRACE("velk add item = " << text);
     const char* value_kind = nullptr;
     if (is_tracing()) [[unlikely]] {
@@ -196,8 +202,7 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     T_item item = get_value_item(context, field, value);
     if (has_own_label) {
         std::string& text = A_text;
-        assign_item_name(text, field, names.simple);
-        value.attribute.append_display_string_to(text.append(": "));
+        assign_value_label(text, field, names.simple, value.attribute);
         item.text = text;
     }
     add_value_item(place, registration, item);

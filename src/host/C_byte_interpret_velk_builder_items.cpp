@@ -329,10 +329,7 @@ bool is_labelled_by_analyser(const T_field_registration& registration, std::stri
 }
 
 bool is_item_wanted(const T_item_place& place, int field_idx) {
-    return place.tree != nullptr &&
-           (PTREE_DATA(place.tree)->visible ||
-            proto_field_is_referenced(place.tree,
-                                      place.protocol_data.ws_data.fields_data.hf_ids.at(field_idx)));
+    return is_item_wanted(place, get_field_registration(place, field_idx));
 }
 
 proto_item* add_value_item(const T_item_place& place, const T_field_registration& registration,

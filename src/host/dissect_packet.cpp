@@ -1,8 +1,11 @@
 #include "host/dissect_packet.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <exception>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "common/C_byte_interpret_exception.h"
@@ -68,6 +71,17 @@ int dissect_one_message(T_morvane_protocol_data& protocol_data, const T_message_
     const int result = dissect_message_guarded(protocol_data, message, pinfo, tree, msg_idx);
     M_TRACE("velk_debug dissect- " << abbrev << " (" << pinfo->num << "/" << msg_idx << ") ");
     return result;
+}
+
+// "source > destination", as "%d > %d" writes the ports, without the cost of a printf.
+void set_info_ports(packet_info* pinfo) {
+    constexpr std::string_view K_between = " > ";
+    constexpr std::size_t K_int_size = 11;
+    std::array<char, 2 * K_int_size + K_between.size() + 1> text{};
+    char* P_next = std::to_chars(text.data(), text.data() + K_int_size, static_cast<int>(pinfo->srcport)).ptr;
+    P_next = std::copy(K_between.begin(), K_between.end(), P_next);
+    std::to_chars(P_next, P_next + K_int_size, static_cast<int>(pinfo->destport));
+    col_add_str(pinfo->cinfo, COL_INFO, text.data());
 }
 
 bool take_by_heuristic_function(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb) {
@@ -166,7 +180,7 @@ int dissect_morvane_proto(int proto_idx, tvbuff_t* tvb, packet_info* pinfo, prot
     M_TRACE_ENTER("dissect_morvane_proto", protocol_data.proto_abbrev << " " << proto_idx << " " << tvb << " "
                                                                       << pinfo << " " << tree);
     col_set_str(pinfo->cinfo, COL_PROTOCOL, protocol_data.proto_short_name.c_str());
-    col_add_fstr(pinfo->cinfo, COL_INFO, "%d > %d", pinfo->srcport, pinfo->destport);
+    set_info_ports(pinfo);
 
     const int packet_length = static_cast<int>(tvb_captured_length(tvb));
     // One budget for the whole packet, whatever the number of messages and of protocols inside it.

@@ -14,26 +14,9 @@ extern "C" {
 #endif
 
 namespace morvane {
-namespace {
-
-void keep(T_analyser_exception_data& caught, unsigned long code, const char* message) {
+void keep_analyser_exception(T_analyser_exception_data& caught, unsigned long code, const char* message) {
     caught.code = code;
     g_strlcpy(caught.message, message != nullptr ? message : "", sizeof caught.message);
-}
-
-}  // namespace
-
-bool try_analyser_call(void (*call)(void*), void* context, T_analyser_exception_data& caught) {
-    volatile bool done = true;
-    TRY {
-        call(context);
-    }
-    CATCH_ALL {
-        done = false;
-        keep(caught, EXCEPT_CODE, GET_MESSAGE);
-    }
-    ENDTRY;
-    return done;
 }
 
 bool try_analyser_call_showing_errors(void (*call)(void*), void* context, tvbuff_t* tvb, packet_info* pinfo,
@@ -47,7 +30,7 @@ bool try_analyser_call_showing_errors(void (*call)(void*), void* context, tvbuff
     }
     CATCH_ALL {
         done = false;
-        keep(caught, EXCEPT_CODE, GET_MESSAGE);
+        keep_analyser_exception(caught, EXCEPT_CODE, GET_MESSAGE);
     }
     ENDTRY;
     return done;

@@ -14,6 +14,7 @@
 #include <exception>
 #include <type_traits>
 
+#include <epan/exceptions.h>
 #include <epan/packet.h>
 
 namespace morvane {
@@ -41,9 +42,35 @@ private:
     T_analyser_exception_data A_data;
 };
 
-// Runs `call(context)` under the analyser's TRY. True when nothing was thrown; else `caught` holds it.
-// The call must not throw a C++ exception.
-bool try_analyser_call(void (*call)(void*), void* context, T_analyser_exception_data& caught);
+// What a CATCH of the analyser's keeps of what it caught.
+void keep_analyser_exception(T_analyser_exception_data& caught, unsigned long code, const char* message);
+
+// The analyser's TRY and CATCH update a volatile state with compound assignments, which clang warns of.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdeprecated-volatile"
+#endif
+
+// Runs `call()` under the analyser's TRY. True when nothing was thrown; else `caught` holds it. The call
+// must not throw a C++ exception. One function for each kind of call, so that the call is a direct one;
+// never inlined, since its frame is the one the analyser jumps back to.
+template <class T_call>
+[[gnu::noinline]] bool try_analyser_call(T_call& call, T_analyser_exception_data& caught) {
+    volatile bool done = true;
+    TRY {
+        call();
+    }
+    CATCH_ALL {
+        done = false;
+        keep_analyser_exception(caught, EXCEPT_CODE, GET_MESSAGE);
+    }
+    ENDTRY;
+    return done;
+}
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 // Same as try_analyser_call, but the analyser's non-fatal errors (a packet too short or malformed for a
 // sub-dissector) are shown in the tree in the analyser's usual way and count as done.
@@ -53,8 +80,7 @@ bool try_analyser_call_showing_errors(void (*call)(void*), void* context, tvbuff
 template <class T_call>
 void call_analyser(T_call&& call) {
     T_analyser_exception_data caught;
-    auto invoke = [](void* context) { (*static_cast<std::remove_reference_t<T_call>*>(context))(); };
-    if (!try_analyser_call(invoke, &call, caught)) {
+    if (!try_analyser_call(call, caught)) {
         throw C_analyser_exception(caught);
     }
 }

@@ -1,16 +1,15 @@
 #include "host/dissect_packet.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <exception>
 #include <sstream>
-#include <string_view>
+#include <string>
 #include <utility>
 
 #include "common/C_byte_interpret_exception.h"
 #include "common/bounds.h"
 #include "common/byte_interpret_common_fatal.h"
+#include "common/get_string.h"
 #include "common/trace.h"
 #include "frame/T_frame_data.h"
 #include "host/analyser_call.h"
@@ -75,13 +74,10 @@ int dissect_one_message(T_morvane_protocol_data& protocol_data, const T_message_
 
 // "source > destination", as "%d > %d" writes the ports, without the cost of a printf.
 void set_info_ports(packet_info* pinfo) {
-    constexpr std::string_view K_between = " > ";
-    constexpr std::size_t K_int_size = 11;
-    std::array<char, 2 * K_int_size + K_between.size() + 1> text{};
-    char* P_next = std::to_chars(text.data(), text.data() + K_int_size, static_cast<int>(pinfo->srcport)).ptr;
-    P_next = std::copy(K_between.begin(), K_between.end(), P_next);
-    std::to_chars(P_next, P_next + K_int_size, static_cast<int>(pinfo->destport));
-    col_add_str(pinfo->cinfo, COL_INFO, text.data());
+    std::string text;
+    append_integer(text, static_cast<int>(pinfo->srcport));
+    append_integer(text.append(" > "), static_cast<int>(pinfo->destport));
+    col_add_str(pinfo->cinfo, COL_INFO, text.c_str());
 }
 
 bool take_by_heuristic_function(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -76,6 +78,29 @@ std::string read_file(const fs::path& path) {
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
+}
+
+// A line of standard error without what changes from run to run: the process id and the time of a log line.
+std::string without_run_details(const std::string& line) {
+    static const std::regex K_details(R"(\((tshark|sharkd):\d+\)|\d\d:\d\d:\d\d\.\d+)");
+    return std::regex_replace(line, K_details, "#");
+}
+
+// The lines of standard error that are not reports: a report is a pop-up, which the plugin ends with the
+// address of its documentation, or one line that the program gives about what it was asked.
+std::vector<std::string> unreported_lines(const std::string& err) {
+    static const std::regex K_popup(
+        R"((tshark|sharkd): [^]*?\nMore information could be available at [^\n]*\n?)");
+    std::istringstream lines(std::regex_replace(err, K_popup, ""));
+    std::vector<std::string> unreported;
+    for (std::string line; std::getline(lines, line);) {
+        // sharkd also repeats each capture it is asked to load.
+        if (!line.empty() && !line.starts_with("tshark: ") && !line.starts_with("sharkd: ") &&
+            !line.starts_with("load: filename=")) {
+            unreported.push_back(without_run_details(line));
+        }
+    }
+    return unreported;
 }
 
 }  // namespace
@@ -169,7 +194,8 @@ C_e2e_rig::C_e2e_rig(const std::map<std::string, std::string>& files, const std:
              {"XDG_CONFIG_HOME", home},
              {"WIRESHARK_PLUGIN_DIR", (A_home / "plugins").string()},
              {"WIRESHARK_MORVANE_DISSECTOR_DIR", home},
-             {"WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR", home}};
+             {"WIRESHARK_MORVANE_DISSECTOR_TRACES_DIR", home},
+             {"WIRESHARK_ABORT_ON_DISSECTOR_BUG", "1"}};
 #ifdef MORVANE_PRELOAD
     // A sanitizer build of the plugin: the runtime goes first into tshark, whose own allocations at exit
     // are not ours to report.
@@ -189,6 +215,39 @@ C_e2e_rig::C_e2e_rig(const std::map<std::string, std::string>& files, const std:
 
 void C_e2e_rig::set_env(const std::string& name, const char* value) {
     A_env[name] = value == nullptr ? "" : value;
+}
+
+void C_e2e_rig::reach_analyser_dissectors() {
+    A_strict = false;
+    set_env("WIRESHARK_ABORT_ON_DISSECTOR_BUG", nullptr);
+}
+
+// What a program prints on standard error in this environment with no description at all, over one
+// packet and in a glossary: the plugin is not the cause of those lines.
+const std::set<std::string>& C_e2e_rig::printed_anyway(const std::string& program) {
+    static std::map<std::string, std::set<std::string>> S_printed;
+    if (const auto found = S_printed.find(program); found != S_printed.end()) {
+        return found->second;
+    }
+    C_e2e_rig rig({}, udp_capture({hex("0102")}));
+    rig.A_strict = false;
+    std::set<std::string>& printed = S_printed[program];
+    const std::vector<std::vector<std::string>> runs =
+        program == "sharkd"
+            ? std::vector<std::vector<std::string>>{{"-"}}
+            : std::vector<std::vector<std::string>>{{"-n", "-r", "in.pcap", "-V"}, {"-G", "protocols"}};
+    if (program == "sharkd") {
+        write_file(rig.A_home / "requests.txt",
+                   "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"load\","
+                   "\"params\":{\"file\":\"in.pcap\"}}\n");
+    }
+    for (const std::vector<std::string>& arguments : runs) {
+        const T_tshark_result result = rig.run(arguments, program.c_str(), rig.A_home / "requests.txt");
+        for (const std::string& line : unreported_lines(result.err)) {
+            printed.insert(line);
+        }
+    }
+    return printed;
 }
 
 C_e2e_rig::~C_e2e_rig() {
@@ -267,6 +326,18 @@ T_tshark_result C_e2e_rig::run(const std::vector<std::string>& arguments, const 
     for (const char* report : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"}) {
         if (const std::size_t at = result.err.find(report); at != std::string::npos) {
             ADD_FAILURE() << program << " reported: " << result.err.substr(at, 2000);
+        }
+    }
+    if (A_strict) {
+        if (result.status > 128) {
+            ADD_FAILURE() << program << " ended by signal " << result.status - 128 << ":\n"
+                          << result.err.substr(0, 2000);
+        }
+        const std::set<std::string>& anyway = printed_anyway(program);
+        for (const std::string& line : unreported_lines(result.err)) {
+            if (!anyway.contains(line)) {
+                ADD_FAILURE() << program << " printed, in strict mode: " << line;
+            }
         }
     }
     return result;

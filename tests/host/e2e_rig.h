@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,15 +68,22 @@ public:
     std::string trace() const;
     // For the next runs: a variable of the environment given its value, or taken out of it (nullptr).
     void set_env(const std::string& name, const char* value);
+    // Every run is strict unless this is called: the analyser aborts on what it takes for a dissector
+    // bug, and a line on standard error that is neither a report of tshark's (a pop-up, or what it says
+    // of its command line) nor printed by the same program without descriptions fails the test. Only for
+    // a test that hands bytes on to the analyser's own dissectors, whose faults are not a description's.
+    void reach_analyser_dissectors();
 
     const std::filesystem::path& home() const { return A_home; }
 
 private:
     T_tshark_result run(const std::vector<std::string>& arguments, const char* program = "tshark",
                         const std::filesystem::path& input = "/dev/null") const;
+    static const std::set<std::string>& printed_anyway(const std::string& program);
 
     std::filesystem::path A_home;
     std::map<std::string, std::string> A_env;
+    bool A_strict = true;
 };
 
 }  // namespace morvane::test

@@ -139,13 +139,13 @@ std::string udp_capture(const std::vector<T_bytes>& payloads, int keep, std::uin
     return pcap(frames, keep < 0 ? -1 : 42 + keep);
 }
 
-std::string tcp_capture(const std::vector<T_bytes>& segments) {
+std::string tcp_capture(const std::vector<T_bytes>& segments, std::uint16_t port) {
     std::vector<T_bytes> frames;
     std::uint32_t sequence = 1;
     for (const T_bytes& data : segments) {
         T_bytes segment;
         put_be(segment, 50001, 2);
-        put_be(segment, K_e2e_port, 2);
+        put_be(segment, port, 2);
         put_be(segment, sequence, 4);
         put_be(segment, 1, 4);
         put_be(segment, 0x5018, 2);
@@ -154,6 +154,17 @@ std::string tcp_capture(const std::vector<T_bytes>& segments) {
         segment.insert(segment.end(), data.begin(), data.end());
         frames.push_back(ip_frame(6, segment));
         sequence += static_cast<std::uint32_t>(data.size());
+    }
+    return pcap(frames, -1);
+}
+
+std::string ethernet_capture(const std::vector<T_bytes>& payloads, std::uint16_t ethertype) {
+    std::vector<T_bytes> frames;
+    for (const T_bytes& payload : payloads) {
+        T_bytes frame = hex("020000000002 020000000001");
+        put_be(frame, ethertype, 2);
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        frames.push_back(frame);
     }
     return pcap(frames, -1);
 }

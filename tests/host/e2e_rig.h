@@ -21,8 +21,10 @@ T_bytes text_bytes(const std::string& text);
 
 // One UDP datagram per payload, to `port`; `keep` cuts each after that many payload bytes.
 std::string udp_capture(const std::vector<T_bytes>& payloads, int keep = -1, std::uint16_t port = K_e2e_port);
-// One TCP stream to K_e2e_port, one segment per element.
-std::string tcp_capture(const std::vector<T_bytes>& segments);
+// One TCP stream to `port`, one segment per element.
+std::string tcp_capture(const std::vector<T_bytes>& segments, std::uint16_t port = K_e2e_port);
+// One Ethernet frame per payload, of that type; what pads a frame to its minimum is the payload's.
+std::string ethernet_capture(const std::vector<T_bytes>& payloads, std::uint16_t ethertype);
 
 // A main description file: protocol `name` on UDP port K_e2e_port by default, with a header struct T_head
 // that reads "uint8 id" then `head`, and a body T_msg that repeats the header then reads `body`.

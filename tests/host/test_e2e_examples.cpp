@@ -58,10 +58,10 @@ std::string shown_description(const fs::path& document, const std::string& name)
     const std::string text = read_file(K_source_dir / document);
     const std::size_t marker = text.find("<!-- " + name + " -->");
     EXPECT_NE(marker, std::string::npos) << document << " shows no " << name;
-    const std::size_t begin = text.find("```\n", marker);
-    const std::size_t end = text.find("\n```", begin + 4);
+    const std::size_t begin = text.find('\n', text.find("```", marker)) + 1;
+    const std::size_t end = text.find("\n```", begin);
     EXPECT_NE(end, std::string::npos);
-    return text.substr(begin + 4, end - begin - 3);
+    return text.substr(begin, end + 1 - begin);
 }
 
 std::string fields(const C_e2e_rig& rig, const std::vector<std::string>& arguments) {
@@ -173,9 +173,9 @@ TEST(E2eExamples, ReadmeDescriptionGivesTheTreeBesideIt) {
                         weather_capture());
     const T_tshark_result result = rig.tshark({"-V", "-O", "weather", "-Y", "frame.number == 1"});
     const std::string readme = read_file(K_source_dir / "README.md");
-    const std::size_t tree = readme.find("```\nWeather station reports");
+    const std::size_t tree = readme.find("```text\nWeather station reports");
     ASSERT_NE(tree, std::string::npos);
-    std::istringstream shown(readme.substr(tree + 4, readme.find("\n```", tree + 4) - tree - 4));
+    std::istringstream shown(readme.substr(tree + 8, readme.find("\n```", tree + 8) - tree - 8));
     for (std::string line; std::getline(shown, line);) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
     }

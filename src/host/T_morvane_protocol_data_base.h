@@ -56,6 +56,9 @@ struct T_morvane_protocol_data_base {
     std::int32_t msg_trailer_length = -1;
     std::string global_data_type;
     T_type_definitions type_definitions;
+    // Set once the file is read: a main type may hand bytes to another dissector, which the analyser
+    // runs whether or not a tree is shown, so every message is interpreted in full.
+    bool can_call_sub_dissector = false;
 };
 
 }  // namespace morvane

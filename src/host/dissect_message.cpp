@@ -273,6 +273,7 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
     M_TRACE("proto_idx = " << protocol_data.proto_idx);
     T_message message{protocol_data, tvb, P_bytes, length, pinfo, tree, get_trace_or_null_stream()};
     const bool is_full_pass_needed = !protocol_data.global_data_type.empty() || tree != nullptr ||
+                                     protocol_data.can_call_sub_dissector ||
                                      protocol_data.ws_data.tap_data.is_stats_tree_active();
 
     T_message_states states =

@@ -2,6 +2,8 @@
 
 #include <wsutil/filesystem.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "interpreter/byte_interpret.h"
 #include "language/byte_interpret_build_types.h"
 #include "language/byte_interpret_build_types_context.h"
+#include "language/sub_dissector_reach.h"
 
 namespace morvane {
 namespace {
@@ -119,6 +122,12 @@ void read_file_velk(const std::string& file_name, T_morvane_protocol_data& proto
 
     protocol_data.check_after_read();
     check_header_names(protocol_data);
+    protocol_data.can_call_sub_dissector = std::ranges::any_of(
+        std::array{&protocol_data.msg_main_type, &protocol_data.msg_from_main_type,
+                   &protocol_data.msg_to_main_type},
+        [&](const std::string* P_type) {
+            return !P_type->empty() && can_reach_sub_dissector(protocol_data.type_definitions, *P_type);
+        });
 }
 
 }  // namespace morvane

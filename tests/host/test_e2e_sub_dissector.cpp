@@ -109,5 +109,38 @@ TEST(E2eSubDissector, ANonFatalErrorOfTheSubDissectorIsShownAndTheMessageGoesOn)
     EXPECT_EQ(rig.values("vt.z"), std::vector<std::string>{"9"});
 }
 
+// IPv4 from 10.1.1.1 to 10.1.1.2, UDP from 7000 to 7001, with 3 bytes.
+const std::string K_inner_ip = "4500001f 00000000 4011 0000 0a010101 0a010102 1b58 1b59 000b 0000 616263";
+
+// The analyser runs a carried protocol whether or not it shows a tree: without one (the packet list, a
+// tap that needs none) the carried protocol still writes its columns and opens its conversation, however
+// deep in the description the field that carries it stands. An inserted one writes no column.
+TEST(E2eSubDissector, WithoutATreeTheCarriedProtocolStillWritesItsColumnsAndFeedsTheTaps) {
+    struct T_row {
+        std::string body;
+        std::string types;
+        std::string list;
+    };
+    const std::string K_carried_list = "UDP 74 7000 → 7001 Len=3\n";
+    for (const T_row& row : std::vector<T_row>{
+             {"subproto{dissector=ip}(*) inner ;", "", K_carried_list},
+             {"T_sw(id) s ;",
+              "function void hand () { subproto{dissector=ip}(*) p ; } struct T_in { call hand () ; } "
+              "switch T_sw uint8 { case 1 : T_in in ; default : raw(*) r ; }",
+              K_carried_list},
+             {"if (id == 1) { insproto{dissector=ip}(*) inner ; } else { raw(*) r ; }", "",
+              "VT 74 50001 > 47100 [1]\n"},
+         }) {
+        SCOPED_TRACE(row.body);
+        C_e2e_rig rig({{"vt.velk", T_description{row.body, row.types}.text()}},
+                      udp_capture({hex("01" + K_inner_ip)}));
+        const T_tshark_result list = rig.tshark({});
+        EXPECT_NE(list.out.find(row.list), std::string::npos) << list.out << list.err;
+        const T_tshark_result conversations = rig.tshark({"-q", "-z", "conv,ip"});
+        EXPECT_NE(conversations.out.find("10.1.1.1             <-> 10.1.1.2"), std::string::npos)
+            << conversations.out;
+    }
+}
+
 }  // namespace
 }  // namespace morvane::test

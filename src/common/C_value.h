@@ -114,6 +114,13 @@ public:
     }
     // Whether the decimal text reads the 64 bits as unsigned. Arithmetic is signed either way.
     void set_shown_unsigned(bool is_unsigned) { A_is_shown_unsigned = is_unsigned; }
+    // A number kept in a variable of a declared type reads its 64 bits as that type does: unsigned for a
+    // uint64, signed for any other. A variable without a type (external type 0) takes the number as it is.
+    void read_as_type_of(const C_value& variable) {
+        if (variable.A_external_type_bit_size != 0) {
+            A_is_shown_unsigned = A_type == E_type_integer && variable.A_external_type_bit_size == 64;
+        }
+    }
 
     // -1 and -1 for a value that was not read from the packet.
     std::int32_t get_bit_position_offset() const { return A_bit_position_offset; }

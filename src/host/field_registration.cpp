@@ -238,7 +238,10 @@ void add_basic_field(T_registration& registration, T_field_type_name& field, con
         // integer than the bits, which its item must be able to hold.
         M_TRACE("PROMOTION add_field_int(" << proto_idx << ", " << field_idx << ", " << field.name << ", "
                                            << width << ", " << is_promotion_signed << ")");
-        add_field_int(registration, field_idx, field, 64, is_promotion_signed, enum_idx);
+        // A uint64 variable holds its 64 bits unsigned, as a uint64 read from the data does; a transform
+        // computes a signed number.
+        const bool is_unsigned_64 = type == "uint64" && !field.has_transform();
+        add_field_int(registration, field_idx, field, 64, is_promotion_signed && !is_unsigned_64, enum_idx);
     } else if (is_a_bit_field) {
         M_TRACE("BIT add_field_int(" << proto_idx << ", " << field_idx << ", " << field.name << ", "
                                      << (is_bit_count ? bit_count : width) << ")");

@@ -116,6 +116,7 @@ T_read_value compute_var_value(const T_basic_type& type, T_context& context, con
                                  : field.value_expression.compute(context, names);
     check_storage_range(type, computed);
     read.value = computed;
+    read.value.read_as_type_of(read.value);
     place_computed_value(read);
     return read;
 }

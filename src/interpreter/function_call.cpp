@@ -70,6 +70,9 @@ bool compute_arguments(T_context& context, const T_function_definition& function
             values[idx].target_name = arguments[idx].get_variable_name();
             values[idx].target_idx = context.data.get_ref_target_idx(values[idx].target_name);
         } else {
+            if (parameter.P_integer_type != nullptr) {  // a number of the parameter's type
+                value.set_shown_unsigned(parameter.P_integer_type->is_unsigned_64());
+            }
             values[idx].attribute = T_attribute_value(value);
         }
     }

@@ -74,6 +74,8 @@ void apply_transform(const T_type_definitions& type_definitions, T_interpret_dat
         transformed += field.transform_offset;
     }
     value = std::move(transformed);
+    // A transformed number is computed: its field is registered signed, and so it reads.
+    value.set_shown_unsigned(false);
 }
 
 void apply_display(const T_type_definitions& type_definitions, T_interpret_data& data,

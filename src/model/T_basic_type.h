@@ -24,6 +24,9 @@ struct T_basic_type {
     T_storage storage;
     int external_type_bit_size;  // as C_value::set_external_type gives it for this name
 
+    // The one type whose numbers are shown as their 64 bits read unsigned.
+    bool is_unsigned_64() const { return kind == E_kind_integer && bit_size == 64 && !storage.is_signed; }
+
     // The number that the storage holds after the bits were put into it.
     std::int64_t narrow(std::uint64_t bits) const {
         const int unused = 64 - storage.bit_size;

@@ -105,7 +105,13 @@ void T_interpret_read_values::set_read_variable(std::string_view name, const C_v
     if (P_attribute_value == nullptr) {
         M_FATAL("set of an unknow variable/field (" << name << ")");
     }
-    P_attribute_value->set_value(value);
+    if (!value.is_shown_unsigned() && !P_attribute_value->get_value().is_shown_unsigned()) {
+        P_attribute_value->set_value(value);
+        return;
+    }
+    C_value typed = value;
+    typed.read_as_type_of(P_attribute_value->get_value());
+    P_attribute_value->set_value(typed);
 }
 
 void T_interpret_read_values::set_this_msg() {

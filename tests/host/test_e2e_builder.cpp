@@ -113,6 +113,31 @@ TEST(E2eBuilder, LabelsReadTheSameInTheTreeAndInThePdml) {
     EXPECT_NE(unknown->find("unknown enum value"), std::string::npos) << *unknown;
 }
 
+// A uint64, read or computed, is its 64 bits unsigned in the tree, in the fields and in a filter; a number
+// of another type made from it is signed in all three.
+TEST(E2eBuilder, AUint64ReadsTheSameInTheTreeAndInTheFields) {
+    const std::string body =
+        "uint64 a ; var int32 b = a ; var int8 c = a ; var int64 d = a ; var float64 e = a ; "
+        "var uint64 f = a ; var uint64 g = -1 ; uint64{tei=this} t ;";
+    C_e2e_rig rig({{"vt.velk", T_description{body}.text()}},
+                  udp_capture({hex("01 ffffffffffffffff ffffffffffffffff")}));
+    const std::vector<std::string> lines = tree_lines(rig);
+    const std::vector<std::string> fields = {"a", "b", "c", "d", "e", "f", "g", "t"};
+    const std::vector<std::string> numbers = {
+        "18446744073709551615", "-1", "-1", "-1", "-1", "18446744073709551615", "18446744073709551615", "-1"};
+    for (std::size_t idx = 0; idx < fields.size(); ++idx) {
+        SCOPED_TRACE(fields[idx]);
+        const std::string label = fields[idx] + ": " + numbers[idx];
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) { return line.starts_with(label); }),
+                  lines.end())
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(rig.values("vt." + fields[idx]), std::vector<std::string>{numbers[idx]});
+    }
+    EXPECT_EQ(frames_matching(rig, "vt.d < 0 && vt.f == 18446744073709551615 && vt.g == vt.a"),
+              std::vector<std::string>{"1"});
+}
+
 // The trace names each item by the kind of value the description gave it, whatever its field became.
 TEST(E2eBuilder, TheTraceNamesTheKindOfEachItemAndItsValue) {
     T_description traced{

@@ -53,10 +53,34 @@ TEST(BasicTypeReaders, VarValuesOnlyHaveToFitTheStorage) {
         {"var uint3 a = 9; var int10 b = 1000; var int32 c = 2147483647; var char d = -1;", "",
          "a = 9\nb = 1000\nc = 2147483647\nd = -1\n"},
         {"var uint64 a = -1; var int48 b = 0x7fffffffffffffff; var uint48 c = -5;", "",
-         "a = -1\nb = 9223372036854775807\nc = -5\n"},
+         "a = 18446744073709551615\nb = 9223372036854775807\nc = -5\n"},
         // A float type takes the computed value as it is, an integer included.
         {"var float32 a = 3; var float64 b = 2.5;", "", "a = 3\nb = 2.5\n"},
         {"uint8 a; var int16 b = a * 2;", "15", "a = 21\nb = 42\n"},
+    };
+    expect_rows(rows);
+}
+
+// A uint64 variable, read or computed, shows its 64 bits unsigned; a number of any other type, a number
+// computed from it and a transformed one show them signed, as their fields are registered.
+TEST(BasicTypeReaders, OnlyAUint64ShowsItsBitsUnsigned) {
+    const std::string_view all_ones = "FFFFFFFFFFFFFFFF";
+    const T_row rows[] = {
+        {"uint64 a; var int32 b = a; var int8 c = a; var int64 d = a; var float64 e = a; var uint64 f = a;"
+         "var int8 negative = d < 0;",
+         all_ones,
+         "a = 18446744073709551615\nb = -1\nc = -1\nd = -1\ne = -1\nf = 18446744073709551615\n"
+         "negative = 1\n"},
+        {"uint64 a; var int64 s = 0; var uint64 u = 0; set s = a; set u = s; print s; print u;", all_ones,
+         "a = 18446744073709551615\ns = 0\nu = 0\ns -> -1\nu -> 18446744073709551615\n"},
+        {"uint64 a; var int64 sum = a + 0; uint64{tei=this} t; uint64{q=1} q; print (%s, a - 1);",
+         "FFFFFFFFFFFFFFFF FFFFFFFFFFFFFFFF FFFFFFFFFFFFFFFF",
+         "a = 18446744073709551615\nsum = -1\nt = -1 (18446744073709551615)\nq = -1 (18446744073709551615)\n"
+         "-2\n"},
+        {"function void f (in int64 p, in uint64 q, in any r) { print p; print q; print r; }\n"
+         "uint64 a; var int64 d = a; call f (a, d, a);",
+         all_ones,
+         "a = 18446744073709551615\nd = -1\np -> -1\nq -> 18446744073709551615\nr -> 18446744073709551615\n"},
     };
     expect_rows(rows);
 }

@@ -159,9 +159,13 @@ void C_byte_interpret_velk_builder::add_value_in_error_or_traced(const T_context
                                                  << "  data_value=" << value.attribute.as_display_string()
                                                  << "  final_type=" << value.final_type
                                                  << "  error=" << value.is_error);
-    if (A_P_protocol_data == nullptr || field.field_idx < 0 ||
-        (!value.is_error && !is_item_wanted(get_place(), field.field_idx))) {
+    if (A_P_protocol_data == nullptr || field.field_idx < 0) {
         return;
+    }
+    T_item_place place = get_place();
+    if (!value.is_error && !is_item_wanted(place, field.field_idx)) {
+        // The trace tells what is added, whatever is shown: with no tree, the item is traced alone.
+        place.tree = nullptr;
     }
     // An error shows what failed, and a traced run labels every item as the trace shows it.
     std::string& text = A_text;
@@ -175,7 +179,7 @@ void C_byte_interpret_velk_builder::add_value_in_error_or_traced(const T_context
     item.text = text;
     item.severity = value.is_error ? PI_ERROR : 0;
     item.value_kind = value_kind;
-    add_item(get_place(), item);
+    add_item(place, item);
 }
 
 void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& context,
@@ -266,6 +270,13 @@ void C_byte_interpret_velk_builder::interpret_builder_raw_data(const T_context& 
         return;
     }
     if (is_registered && !is_item_wanted(get_place(), field.field_idx)) {
+        // A traced run traces the item that nobody sees, without making it or copying decoded bytes.
+        if (is_tracing()) [[unlikely]] {
+            M_TRACE("velk add item raw data");
+            T_item_place place = get_place();
+            place.tree = nullptr;
+            add_item(place, {.field_idx = field.field_idx, .bit_offset = 0, .bit_size = raw_data.bit_count});
+        }
         return;
     }
     const T_raw_bytes bytes = get_raw_bytes(context, raw_data);
@@ -293,19 +304,23 @@ void C_byte_interpret_velk_builder::interpret_builder_group_begin(const T_contex
         return;
     }
     group.is_shown_field = true;
-    // In a tree nobody sees, the items of the group go where the group's item would have put them.
-    if (!is_item_wanted(get_place(), field.field_idx)) {
-        return;
+    // In a tree nobody sees, the items of the group go where the group's item would have put them. A traced
+    // run still traces the item, with no tree to add it to.
+    T_item_place place = get_place();
+    if (!is_item_wanted(place, field.field_idx)) {
+        if (!is_tracing()) [[likely]] {
+            return;
+        }
+        place.tree = nullptr;
     }
     M_TRACE("velk       add item & tree");
     std::string& text = A_text;
     assign_item_name(text, field, names.simple);
     // The size is negative, so the item covers nothing until the group ends.
-    const T_item_and_subtree added =
-        add_item_with_subtree(get_place(), {.field_idx = field.field_idx,
-                                            .bit_offset = position,
-                                            .bit_size = field.basic_type_bit_size,
-                                            .text = text});
+    const T_item_and_subtree added = add_item_with_subtree(place, {.field_idx = field.field_idx,
+                                                                   .bit_offset = position,
+                                                                   .bit_size = field.basic_type_bit_size,
+                                                                   .text = text});
     group.P_item = added.P_item;
     if (added.P_item != nullptr) {
         A_tree = added.P_subtree;

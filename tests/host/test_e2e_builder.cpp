@@ -168,6 +168,28 @@ TEST(E2eBuilder, TheTraceNamesTheKindOfEachItemAndItsValue) {
         std::regex(R"(  cpp_dissect_morvane_add_item proto_idx=0  field_idx=\d+  field_bit_size=-\d+\n)")));
 }
 
+// The trace tells what each slot adds, whether the item is shown, filtered on or seen by nobody.
+TEST(E2eBuilder, TheTraceIsTheSameWhateverIsShown) {
+    T_description traced{"uint16 a ; T_s t ; raw(1) r ; var uint16 v = a + 1 ;",
+                         "struct T_s { uint8 x ; }\n"};
+    traced.header += "DEBUG_NO_TIME\n";
+    C_e2e_rig rig({{"vt.velk", traced.text()}}, udp_capture({hex("01 0102 05 ff")}));
+    // Addresses change from run to run.
+    const auto get_trace = [&rig] {
+        return std::regex_replace(rig.trace(), std::regex("0x[0-9a-f]+"), "0x");
+    };
+    ASSERT_EQ(rig.tshark({"-V"}).status, 0);
+    const std::string shown = get_trace();
+    for (const std::string line : {"velk add item = a: 258\n", "velk       add item & tree\n",
+                                   "velk add item raw data\n", "velk add item = v: 259\n"}) {
+        EXPECT_NE(shown.find(line), std::string::npos) << line;
+    }
+    for (const std::string filter : {"vt.id", "vt.t", "frame"}) {
+        ASSERT_EQ(rig.tshark({"-Y", filter}).status, 0);
+        EXPECT_EQ(get_trace(), shown) << filter;
+    }
+}
+
 TEST(E2eBuilder, ItemsCoverTheBytesOfTheirValues) {
     const std::string types =
         "struct T_p print (\" (%d)\", x) { uint8 x ; uint4 h ; uint4 l ; }\n"

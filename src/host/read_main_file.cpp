@@ -65,9 +65,10 @@ void check_main_type_name(const T_type_definitions& type_definitions, const char
     }
 }
 
-// DEBUG and DEBUG_NO_TIME may stand between definitions; any other word is an error.
-void read_type_definitions(std::istream& is, T_type_definitions& type_definitions) {
-    C_trace_level_temporary definitions_level;
+// DEBUG and DEBUG_NO_TIME may stand between definitions; any other word is an error. The level they set
+// lasts until the file is read, checks included.
+void read_type_definitions(std::istream& is, T_type_definitions& type_definitions,
+                           C_trace_level_temporary& definitions_level) {
     while (!at_end_of_stream(is)) {
         const std::string result = build_types(is, type_definitions);
         if (result == "DEBUG") {
@@ -99,8 +100,9 @@ void check_header_names(const T_morvane_protocol_data_base& data) {
 }
 
 void read_file_velk(const std::string& file_name, T_morvane_protocol_data& protocol_data) {
-    // Made before the scope, so that the "Leave" line is written at the protocol's own level.
+    // Made before the scope, so that the "Leave" line is written at the level the file ends with.
     C_trace_level_temporary protocol_level;
+    C_trace_level_temporary definitions_level;
     M_TRACE_ENTER("read_file_velk", file_name);
     std::ifstream file(file_name);
     if (!file) {
@@ -117,7 +119,7 @@ void read_file_velk(const std::string& file_name, T_morvane_protocol_data& proto
     for (const T_directory_constant& constant : K_directory_constants) {
         protocol_data.type_definitions.map_const_value[constant.name] = C_value(constant.get_directory());
     }
-    read_type_definitions(is, protocol_data.type_definitions);
+    read_type_definitions(is, protocol_data.type_definitions, definitions_level);
     build_types_context_include_file_pop(base_name);
 
     protocol_data.check_after_read();

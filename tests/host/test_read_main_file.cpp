@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "common/trace.h"
@@ -81,6 +83,32 @@ TEST_F(Main_file, trace_levels_of_the_file_end_with_it) {
               "");
     EXPECT_EQ(A_protocol_data.debug_level, 1);
     EXPECT_EQ(get_trace_level(), 0);
+}
+
+// A level set between definitions holds for the checks after them and for the "Leave" line, whether the
+// file reads or fails its checks.
+TEST_F(Main_file, a_level_set_between_definitions_traces_the_checks_and_the_leave_line) {
+    C_trace_level_temporary caller_level(0);
+    for (const std::string main_type : {"T_head", "T_none"}) {
+        std::ostringstream trace;
+        std::ostream& previous = set_trace_stream(trace);
+        const std::string path =
+            write(K_header + "MSG_HEADER_TYPE T_head\nMSG_ID_FIELD_NAME id\nMSG_MAIN_TYPE " + main_type +
+                  "\nPROTO_TYPE_DEFINITIONS\nDEBUG\nstruct T_head { uint8 id ; }\n");
+        T_morvane_protocol_data protocol_data;
+        const std::string message = get_fatal_message([&] { read_file_velk(path, protocol_data); });
+        set_trace_stream(previous);
+        EXPECT_EQ(get_trace_level(), 0);
+        EXPECT_TRUE(std::regex_search(trace.str(), std::regex(R"(\n  \d+\.\d+ +Leave read_file_velk\n$)")))
+            << main_type << "\n"
+            << trace.str();
+        if (main_type == "T_none") {
+            EXPECT_EQ(message, plain("MSG_MAIN_TYPE (T_none) is NOT a defined type name"));
+            // Timed, as every line after DEBUG.
+            EXPECT_TRUE(std::regex_search(trace.str(), std::regex(R"(\nF \d+\.\d+ +FATAL :  MSG_MAIN_TYPE)")))
+                << trace.str();
+        }
+    }
 }
 
 TEST_F(Main_file, a_file_that_cannot_be_opened_is_named) {

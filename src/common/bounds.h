@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace morvane {
 
@@ -79,6 +80,19 @@ public:
             S_steps_left = K_unbounded;
         }
     }
+
+    // For its lifetime no step is counted: the report of an error, which may be that the budget is spent,
+    // takes a few steps of its own.
+    class C_uncounted_temporary {
+    public:
+        C_uncounted_temporary() : A_saved_steps_left(std::exchange(S_steps_left, K_unbounded)) {}
+        C_uncounted_temporary(const C_uncounted_temporary&) = delete;
+        C_uncounted_temporary& operator=(const C_uncounted_temporary&) = delete;
+        ~C_uncounted_temporary() { S_steps_left = A_saved_steps_left; }
+
+    private:
+        std::int64_t A_saved_steps_left;
+    };
 
     static void spend(std::int64_t steps) {
         S_steps_left -= steps;

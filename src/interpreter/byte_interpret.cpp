@@ -17,13 +17,38 @@ namespace morvane {
 
 namespace {
 
-// What a fatal command with this text would report, without parsing the text: it may hold quotes and
-// packet data.
-void report_fatal(const T_context& context, const std::string& explanation) {
-    T_field_type_name field;
-    field.type = "fatal";
-    context.os_out << "fatal : " << explanation << '\n';
-    output_cmd(context, field, {}, explanation);
+// A statement of a main text, once read: a failure names it on os_err.
+bool frame_to_statement(T_context& context, const T_field_type_name& statement) {
+    if (!frame_to_field(context, statement, {{}, statement.name})) {
+        context.os_err << " type= " << statement.type << " variable= " << statement.name << '\n';
+        return false;
+    }
+    return true;
+}
+
+enum E_fatal_error { E_fatal_error_reported, E_fatal_error_ignored };
+
+template <E_fatal_error K_fatal_error, class T_run>
+bool interpret_frame(T_type_definitions& type_definitions, const std::uint8_t* P_bytes, std::size_t& size,
+                     std::ostream& os_out, std::ostream& os_err, T_interpret_data& data, const T_run& run);
+
+// Reported as the interpretation of the statement `fatal "explanation" ;` over the same bytes would report
+// it, its trace included. The statement is built as data and never parsed: the explanation may hold quotes
+// and packet data. Its argument is the quoted text, which a fatal command shows without the quotes. A fatal
+// error of the report itself is not reported again.
+void report_fatal(T_type_definitions& type_definitions, const std::uint8_t* P_bytes, std::size_t size,
+                  std::ostream& os_out, std::ostream& os_err, T_interpret_data& data,
+                  const std::string& explanation) {
+    T_field_type_name statement;
+    statement.type = "fatal";
+    statement.name = '"' + explanation + '"';
+    const C_step_budget_temporary::C_uncounted_temporary uncounted;
+    interpret_frame<E_fatal_error_ignored>(
+        type_definitions, P_bytes, size, os_out, os_err, data, [&](T_context& context) {
+            M_TRACE_ENTER("frame_to_main", "sizeof_bits=" << context.frame.A_remaining_bits
+                                                          << " last_extracted_word=" << statement.type);
+            return frame_to_statement(context, statement);
+        });
 }
 
 // True when every statement succeeded. A jump that reaches the end of a statement is left pending.
@@ -43,7 +68,7 @@ bool frame_to_main_text(T_context& context, T_type_definitions& type_definitions
 
 // The frame of one interpretation around `run`, which interprets the statements; its result is
 // interpret_bytes's.
-template <class T_run>
+template <E_fatal_error K_fatal_error = E_fatal_error_reported, class T_run>
 bool interpret_frame(T_type_definitions& type_definitions, const std::uint8_t* P_bytes, std::size_t& size,
                      std::ostream& os_out, std::ostream& os_err, T_interpret_data& data, const T_run& run) {
     M_TRACE_ENTER("interpret_bytes", "sizeof_bytes=" << size);
@@ -78,14 +103,17 @@ bool interpret_frame(T_type_definitions& type_definitions, const std::uint8_t* P
             fatal_explanation = exception.get_explanation();
         }
     }
-    size = is_too_big ? size : static_cast<std::size_t>(frame.get_remaining_bytes());
     if (fatal_explanation) {
         binding.reset();
-        T_frame_data report_frame(P_bytes, 0, sizeof_bits);
-        T_context report_context{type_definitions, report_frame, data, os_out, os_err};
-        report_fatal(report_context, *fatal_explanation);
+        if constexpr (K_fatal_error == E_fatal_error_reported) {
+            // A message too big to read is reported over none of its bytes.
+            report_fatal(type_definitions, P_bytes, is_too_big ? 0 : size, os_out, os_err, data,
+                         *fatal_explanation);
+        }
+        size = is_too_big ? size : static_cast<std::size_t>(frame.get_remaining_bytes());
         return false;
     }
+    size = is_too_big ? size : static_cast<std::size_t>(frame.get_remaining_bytes());
     if (result && (frame.A_initial_bit_offset + frame.get_bit_offset()) % 8 != 0) {
         result = false;
     }
@@ -113,8 +141,7 @@ T_fields build_statements(T_type_definitions& type_definitions, std::istream& ma
 // What frame_to_main does, for a statement parsed before.
 bool frame_to_statements(T_context& context, const T_fields& statements) {
     for (const T_field_type_name& statement : statements) {
-        if (!frame_to_field(context, statement, {{}, statement.name})) {
-            context.os_err << " type= " << statement.type << " variable= " << statement.name << '\n';
+        if (!frame_to_statement(context, statement)) {
             return false;
         }
         if (context.jump) {
@@ -163,11 +190,7 @@ bool frame_to_main(T_context& context, T_type_definitions& type_definitions, std
                   "sizeof_bits=" << context.frame.A_remaining_bits << " last_extracted_word=" << word);
     T_field_type_name field;
     word = build_field(T_parser{main_text, type_definitions}, std::move(word), field, true);
-    if (!frame_to_field(context, field, {{}, field.name})) {
-        context.os_err << " type= " << field.type << " variable= " << field.name << '\n';
-        return false;
-    }
-    return true;
+    return frame_to_statement(context, field);
 }
 
 bool is_a_switch_with_parameter(const T_type_definitions& type_definitions, std::string_view text,

@@ -221,6 +221,32 @@ TEST(E2eBuilder, AGroupOfBitsThatIsNoWholeByteIsFatal) {
     EXPECT_EQ(frames_matching(rig, "vt.c"), std::vector<std::string>{});
 }
 
+// A fatal error is reported as a fatal statement of its explanation is interpreted, and traced so.
+TEST(E2eBuilder, AFatalErrorIsTracedAsTheFatalStatementThatReportsIt) {
+    T_description traced{"uint8 a ; set nothing = a ;"};
+    traced.header += "DEBUG_NO_TIME\n";
+    C_e2e_rig rig({{"vt.velk", traced.text()}}, udp_capture({hex("01 02")}));
+    ASSERT_EQ(rig.tshark({"-V"}).status, 0);
+    const std::string trace = rig.trace();
+    const std::string explanation = "FATAL :  set of an unknow variable/field (nothing) at ";
+    // In this order, after the error.
+    std::size_t position = trace.find("F       " + explanation);
+    for (const std::string& line : std::vector<std::string>{
+             "  Enter interpret_bytes sizeof_bytes=2\n",
+             "  Enter frame_to_main sizeof_bits=16 last_extracted_word=fatal\n",
+             "  Enter frame_to_any data_type=fatal data_name=\"" + explanation,
+             "\nfatal : " + explanation,
+             "  cpp_dissect_morvane_add_item proto_idx=0  field_idx=1  field_bit_size=0\n",
+             "  Leave frame_to_any\n",
+             "  Leave frame_to_main\n",
+             "  Leave interpret_bytes\n",
+         }) {
+        ASSERT_NE(position, std::string::npos) << line << trace;
+        position = trace.find(line, position);
+    }
+    EXPECT_NE(position, std::string::npos) << trace;
+}
+
 TEST(E2eBuilder, CommandsAndFailedChecksBecomeExpertInfos) {
     const std::string body =
         "if (id == 1) { chat \"c\" ; } if (id == 2) { note \"n\" ; } if (id == 3) { warning \"w\" ; } "

@@ -21,7 +21,7 @@ void expect_fatal(const std::vector<T_row>& rows) {
     for (const T_row& row : rows) {
         const T_interpreted interpreted = interpret_row(row.description, row.hex);
         EXPECT_FALSE(interpreted.is_ok) << row.description;
-        const std::size_t fatal = interpreted.record.find("fatal : ");
+        const std::size_t fatal = interpreted.out.find("fatal : ");
         EXPECT_NE(fatal, std::string::npos) << row.description << '\n' << interpreted.record;
         EXPECT_NE(interpreted.record.find(row.expected_out, fatal), std::string::npos)
             << row.description << '\n'

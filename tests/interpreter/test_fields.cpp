@@ -141,7 +141,7 @@ TEST(Fields, GroupsNestedTooDeepEndWithTheirBound) {
         "struct T ; struct T { struct { struct { struct { struct { T t ; } d ; } c ; } b ; } a ; } T t ;",
         "");
     EXPECT_FALSE(interpreted.is_ok);
-    EXPECT_NE(interpreted.record.find("fatal : FATAL :  Groups are nested deeper than the limit of 400"),
+    EXPECT_NE(interpreted.out.find("fatal : FATAL :  Groups are nested deeper than the limit of 400"),
               std::string::npos)
         << interpreted.record.substr(interpreted.record.size() - 300);
 }

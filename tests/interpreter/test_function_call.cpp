@@ -104,7 +104,7 @@ TEST(FunctionCall, BreakLeavingAFunctionReachesTheCallersLoop) {
     const T_interpreted top =
         interpret_row("function int64 stop () { break ; return 1 ; } var int64 x = stop () ;", "");
     EXPECT_FALSE(top.is_ok);
-    EXPECT_EQ(top.record.rfind("fatal : break called outside a loop at control_flow.cpp line=", 0), 0u)
+    EXPECT_EQ(top.out.rfind("fatal : break called outside a loop at control_flow.cpp line=", 0), 0u)
         << top.record;
 }
 

@@ -45,12 +45,13 @@ TEST(InterpretEntry, FatalErrorReachesTheBuilderWholeAsData) {
         "hide var msg m = nil ; hide string s ; var uint8 e = is_existing_field_or_variable(s) ;",
         "6d2e22203b207761726e696e672022706c616e74656400");  // m." ; warning "planted
     EXPECT_FALSE(interpreted.is_ok);
-    const std::string report =
-        "fatal : FATAL :  Message reference m.\" ; warning \"planted not initialized at ";
-    EXPECT_EQ(interpreted.record.rfind(report, 0), 0u) << interpreted.record;
+    const std::string explanation = "FATAL :  Message reference m.\" ; warning \"planted not initialized at ";
+    // The report's argument is the explanation in quotes, which the command shows without them.
+    EXPECT_EQ(interpreted.record.rfind("fatal \"" + explanation, 0), 0u) << interpreted.record;
+    EXPECT_NE(interpreted.record.find("\": " + explanation), std::string::npos) << interpreted.record;
     EXPECT_EQ(std::count(interpreted.record.begin(), interpreted.record.end(), '\n'), 1)
         << interpreted.record;
-    EXPECT_EQ(interpreted.out.rfind(report, 0), 0u) << interpreted.out;
+    EXPECT_EQ(interpreted.out.rfind("fatal : " + explanation, 0), 0u) << interpreted.out;
 }
 
 TEST(InterpretEntry, FatalErrorInAStructIsReportedWithItsPlace) {
@@ -60,7 +61,7 @@ TEST(InterpretEntry, FatalErrorInAStructIsReportedWithItsPlace) {
     EXPECT_FALSE(interpreted.is_ok);
     // A command's name is its argument text.
     const std::string fatal_report =
-        "fatal : FATAL :  set of an unknow variable/field (x) at T_interpret_read_values.cpp[";
+        "fatal \"FATAL :  set of an unknow variable/field (x) at T_interpret_read_values.cpp[";
     EXPECT_EQ(interpreted.record.substr(0, interpreted.record.find(fatal_report)),
               "{ t\nt.a = 1\nfatal t.\"stop\": stop\nt.b = 2\n} t 16\n");
     EXPECT_NE(interpreted.record.find(fatal_report), std::string::npos) << interpreted.record;

@@ -88,7 +88,7 @@ TEST(ValuePostProcessing, EnumSymbols) {
 TEST(ValuePostProcessing, AnEnumValueMustStayAnInteger) {
     const T_interpreted interpreted = interpret_row("enum8 E { one 1 }\nE{q=0.5} a;", "02");
     EXPECT_FALSE(interpreted.is_ok);
-    EXPECT_NE(interpreted.record.find("fatal : A_type (float)"), std::string::npos) << interpreted.record;
+    EXPECT_NE(interpreted.out.find("fatal : A_type (float)"), std::string::npos) << interpreted.record;
 }
 
 TEST(ValuePostProcessing, AStringIsNeverAnError) {

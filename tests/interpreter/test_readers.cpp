@@ -23,8 +23,8 @@ void expect_rows(std::span<const T_row> rows) {
 std::string get_fatal_message(std::string_view description, std::string_view hex) {
     const T_interpreted interpreted = interpret_row(description, hex);
     EXPECT_FALSE(interpreted.is_ok);
-    const std::size_t fatal = interpreted.record.find("fatal : ");
-    return fatal == std::string::npos ? interpreted.record : interpreted.record.substr(fatal + 8);
+    const std::size_t fatal = interpreted.out.find("fatal : ");
+    return fatal == std::string::npos ? interpreted.record : interpreted.out.substr(fatal + 8);
 }
 
 TEST(BasicTypeReaders, ReadTheDataInTheByteOrderInForce) {

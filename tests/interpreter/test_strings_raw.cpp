@@ -55,7 +55,7 @@ TEST(Strings, AVarStringMustBeAStringThatFitsItsSize) {
     for (const auto& test : cases) {
         const T_interpreted interpreted = interpret_row(test.description, "");
         EXPECT_FALSE(interpreted.is_ok);
-        EXPECT_EQ(interpreted.record.rfind(test.expected, 0), 0U) << interpreted.record;
+        EXPECT_EQ(interpreted.out.rfind(test.expected, 0), 0U) << interpreted.out;
     }
 }
 
@@ -133,7 +133,7 @@ TEST(StringsAndRaw, EnterAndLeaveTheirOwnTraceScope) {
 TEST(Raw, OnlyAtAWholeByte) {
     const T_interpreted interpreted = interpret_row("uint4 a; raw(1) r;", "0102");
     EXPECT_FALSE(interpreted.is_ok);
-    EXPECT_NE(interpreted.record.find("fatal : FATAL :  raw managed only a entire byte position at "),
+    EXPECT_NE(interpreted.out.find("fatal : FATAL :  raw managed only a entire byte position at "),
               std::string::npos)
         << interpreted.record;
 }

@@ -128,9 +128,9 @@ void T_interpret_read_values::duplicate_multiple_values(std::string_view source_
             continue;
         }
         if (run.P_store == this) {
-            // Another name for the same variable.
+            // Another name for the same variable. The target's count is not raised: the copy goes with
+            // the records after it, which are removed without giving counts back.
             append_copy(name, record);
-            ++A_read_variables[target_idx].ref_counter;
         } else {
             // An index means nothing in another store: the copy takes the value.
             append_copy(name, T_read_variable(run.P_store->A_read_variables[target_idx]));

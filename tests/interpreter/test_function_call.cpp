@@ -49,6 +49,18 @@ TEST(FunctionCall, OutParametersWriteTheCallersVariables) {
     EXPECT_FALSE(data.is_read_variable("t"));  // the call leaves no variable behind
 }
 
+// A struct copied inside a function copies the in_out parameter that refers to the caller's variable, and
+// the copy is one more name, not one more reference to give back: the callers end as they would without it.
+TEST(FunctionCall, ACopyOfAReferenceLeavesTheCallersFree) {
+    const char* description =
+        "struct T_x { } function void f (in_out uint8 y) { uint8 z ; var T_x c = \"s\" ; } "
+        "function void g (in uint8 p) { call f (p) ; } struct T_s { call g (5) ; uint8 after ; } "
+        "T_s s ; uint8 w ;";
+    const T_interpreted interpreted = interpret_row(description, "0a 0b 0c");
+    EXPECT_TRUE(interpreted.is_ok) << interpreted.record;
+    EXPECT_EQ(interpreted.out, "s.g.f.z = 10\ns.after = 11\nw = 12\n");
+}
+
 TEST(FunctionCall, MisusesAreFatal) {
     const std::vector<T_row> rows = {
         {"function void f (in int64 a) { } call f (1, 2, 3) ;", "", "Too many parameters for function f"},

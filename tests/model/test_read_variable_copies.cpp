@@ -243,6 +243,19 @@ TEST(duplicate_multiple_values, a_reference_in_the_run_stays_a_reference) {
     EXPECT_EQ(store.get_P_value_of_read_variable("x")->get_int(), 8);
     EXPECT_EQ(get_fatal_message([&] { store.sup_read_variable(0); }),
               plain("suppress of a still referenced variable/field id (0, x)"));
+    // The copy is no reference of its own to give back: once the copies and the one reference are gone,
+    // the target can go.
+    T_interpret_read_values scoped;
+    add(scoped, {{"x", 7}, {"s.a", 1}});
+    const int reference_idx = scoped.add_ref_variable("s.r", "x");
+    add(scoped, {{"s.b", 2}});
+    const int last_idx = scoped.get_last_read_variable_idx();
+    scoped.duplicate_multiple_values("s", "t");
+    ASSERT_TRUE(scoped.is_read_variable("t.r"));
+    scoped.sup_all_read_variables_after(last_idx);
+    scoped.sup_read_variable(reference_idx);
+    scoped.sup_read_variable(0);
+    EXPECT_EQ(list(scoped), "s.a=1 s.b=2");
 
     // In another store the index means nothing: the copy takes the value.
     T_interpret_read_values later;

@@ -139,9 +139,13 @@ T_read_value get_value(const T_basic_type& type, T_context& context, const T_fie
     return read;
 }
 
-// An enum value that was not read from the data is told to the builder with a negative size.
+// An enum value that was not read from the data is told to the builder with a negative size, unless it
+// carries a packet position (a field of a bitfield, a copy of a field): it covers those bits, as a number
+// does.
 void mark_as_not_read(T_read_value& read) {
-    read.bit_size = read.value.has_bit_position() ? -read.value.get_bit_position_size() : -1;
+    if (!read.value.has_bit_position()) {
+        read.bit_size = -1;
+    }
 }
 
 // Checks the value as its field says; an enum's value is named.

@@ -193,16 +193,23 @@ TEST(E2eBuilder, TheTraceIsTheSameWhateverIsShown) {
 TEST(E2eBuilder, ItemsCoverTheBytesOfTheirValues) {
     const std::string types =
         "struct T_p print (\" (%d)\", x) { uint8 x ; uint4 h ; uint4 l ; }\n"
-        "struct T_back { move_position_bytes -1 ; }\n";
-    C_e2e_rig rig(
-        {{"vt.velk", T_description{"T_p p ; T_back b ; uint8 z ; var uint8 v = 3 ;", types}.text()}},
-        udp_capture({hex("01 05a7")}));
-    EXPECT_EQ(tree_lines(rig), (std::vector<std::string>{"id: 1", "p (5)", "    x: 5", "    h: 10",
-                                                         "    l: 7", "b", "z: 167", "v: 3"}));
-    // The payload starts at byte 42. A group that moved backwards covers nothing.
+        "struct T_back { move_position_bytes -1 ; }\n"
+        "enum4 T_e { ONE 1 TWO 2 } bitfield8 T_b { T_e e ; uint4 u ; }\n";
+    C_e2e_rig rig({{"vt.velk", T_description{"T_p p ; T_back b ; uint8 z ; var uint8 v = 3 ; T_b f ; "
+                                             "var T_e w = f.u - 1 ; var T_e k = 1 ;",
+                                             types}
+                                   .text()}},
+                  udp_capture({hex("01 05a7 21")}));
+    EXPECT_EQ(tree_lines(rig),
+              (std::vector<std::string>{"id: 1", "p (5)", "    x: 5", "    h: 10", "    l: 7", "b", "z: 167",
+                                        "v: 3", "f  0x21", "    e: ONE (1)", "    u: 2", "w: ONE (1)",
+                                        "k: ONE (1)"}));
+    // The payload starts at byte 42. A group that moved backwards covers nothing. An enum of a bitfield
+    // covers the container's byte as a number does, and so does a var enum of a packet value.
     EXPECT_EQ(pdml_spans(rig),
               (std::vector<std::string>{"vt.id 42+1", "vt.p 43+2", "vt.x 43+1", "vt.h 44+1", "vt.l 44+1",
-                                        "vt.b 45+0", "vt.z 44+1", "vt.v 45+0"}));
+                                        "vt.b 45+0", "vt.z 44+1", "vt.v 45+0", "vt.f 45+1", "vt.e 45+1",
+                                        "vt.u 45+1", "vt.w 45+1", "vt.k 46+0"}));
     // Without a tree to show, the values of a group are still there for a filter.
     EXPECT_EQ(frames_matching(rig, "vt.x == 5 && vt.l == 7"), std::vector<std::string>{"1"});
     EXPECT_EQ(rig.values("vt.h"), std::vector<std::string>{"10"});

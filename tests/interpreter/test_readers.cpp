@@ -303,18 +303,19 @@ TEST(BasicTypeReaders, TellTheBuilderWhereTheValueLies) {
         "c uint8 12 end=16 at=4/12\n"
         "d uint8 0 end=16 at=-1/-1\n"
         "s string 24 end=40 at=16/24\n");
-    // An enum not read from the data is told with a negative size.
+    // An enum not read from the data is told with a negative size, unless its value carries a packet
+    // position: then it lies there, as a var number does.
     EXPECT_EQ(get_positions("enum8 E { x 0 y 1 }\nstruct S { E z; }\n"
                             "uint8 a; E e; var E f = a; var E g = 1; var S s = zero;",
                             "01 01"),
               "a uint8 8 end=8 at=0/8\n"
               "e uint8 8 end=16 at=8/8\n"
-              "f uint8 -8 end=8 at=0/8\n"
+              "f uint8 8 end=8 at=0/8\n"
               "g uint8 -1 end=16 at=-1/-1\n"
               "s.z uint8 -1 end=16 at=-1/-1\n");
-    // An enum member of a bitfield is computed from the container, so it is told with a negative size.
+    // An enum member of a bitfield is computed from the container, and lies where the container does.
     EXPECT_NE(get_positions("bitfield8 T_f { uint4 x ; bool1 y ; uint3 z ; }\nT_f f;", "1F")
-                  .find("f.y uint1 -8 end=8 at=0/8\n"),
+                  .find("f.y uint1 8 end=8 at=0/8\n"),
               std::string::npos);
 }
 

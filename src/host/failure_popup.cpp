@@ -3,13 +3,13 @@
 #include <glib.h>
 #include <wsutil/report_message.h>
 
-#include "build_settings.h"
+#include "common/documentation_address.h"
 
 namespace morvane {
 
 void show_failure_message(const std::string& text) {
     const std::string shown =
-        text + "\n\nMore information could be available at " MORVANE_DOCUMENTATION_ADDRESS;
+        text + "\n\nMore information could be available at " + documentation_address("troubleshooting.md");
     report_failure("%s", shown.c_str());
 }
 

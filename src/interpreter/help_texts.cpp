@@ -2,13 +2,13 @@
 
 #include <ostream>
 
-#include "build_settings.h"
+#include "common/documentation_address.h"
 
 namespace morvane {
 
 const std::string_view K_help_text_types = R"(
 This help may be incomplete: it gives the forms of the language with short examples.
-The full documentation is at )" MORVANE_DOCUMENTATION_ADDRESS R"(
+The full documentation is at @reference@
 
 *** Rules
 A type, constant or function must be defined (or declared forward) before it is used.
@@ -220,7 +220,7 @@ A decoder of your own is a function of two parameters that appends what it decod
   call frame_append_data (internal_frame, "A") ;                   # one character
   call frame_append_hexa_data (internal_frame, "01 02 ff") ;
   call frame_append_data_array (internal_frame, get_pointer_len_bytes (4), 4) ;
-More on decoders at )" MORVANE_DOCUMENTATION_ADDRESS R"(
+More on decoders at @reference@
 
 *** Specific commands
   output  --  ;                       # shows nothing more, until
@@ -254,7 +254,7 @@ More on decoders at )" MORVANE_DOCUMENTATION_ADDRESS R"(
   print  all ;                        # all of these, the byte order, output and position
   print  help ;                       # this text
   print  syntax ;                     # the same
-More commands and examples at )" MORVANE_DOCUMENTATION_ADDRESS R"(
+More commands and examples at @reference@
 
 *** Modifiers
   hide  uint16  reserved ;            # read, not shown
@@ -263,7 +263,16 @@ More commands and examples at )" MORVANE_DOCUMENTATION_ADDRESS R"(
 )";
 
 void print_help(std::ostream& os) {
-    os << K_help_text_types << '\n' << K_help_text_commands << '\n';
+    constexpr std::string_view K_marker = "@reference@";
+    const std::string address = documentation_address("reference.md");
+    for (const std::string_view text : {K_help_text_types, K_help_text_commands}) {
+        std::size_t done = 0;
+        for (std::size_t at; (at = text.find(K_marker, done)) != std::string_view::npos;
+             done = at + K_marker.size()) {
+            os << text.substr(done, at - done) << address;
+        }
+        os << text.substr(done) << '\n';
+    }
 }
 
 }  // namespace morvane

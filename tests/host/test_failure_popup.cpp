@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "build_settings.h"
+#include "common/documentation_address.h"
 #include "host/failure_popup.h"
 
 namespace morvane {
@@ -33,8 +33,8 @@ protected:
 
 TEST_F(FailurePopup, TextIsShownAsItStandsThenWhereToLearnMore) {
     show_failure_message("file a%s%d%n.velk");
-    EXPECT_EQ(S_reported,
-              "file a%s%d%n.velk\n\nMore information could be available at " MORVANE_DOCUMENTATION_ADDRESS);
+    EXPECT_EQ(S_reported, "file a%s%d%n.velk\n\nMore information could be available at " +
+                              documentation_address("troubleshooting.md"));
 }
 
 }  // namespace

@@ -13,4 +13,9 @@ void show_failure_message(const std::string& text) {
     report_failure("%s", shown.c_str());
 }
 
+std::string get_protocol_failure_text(const std::string& velk_file_name) {
+    return "Morvane dissector did NOT succeed to read/interpret/register :\n" + velk_file_name +
+           " \n\nThe given protocol is NOT available.\n\n";
+}
+
 }  // namespace morvane

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/byte_interpret_common_fatal.h"
@@ -62,7 +63,8 @@ struct T_registration {
     int counter = 0;
     bool inside_bitfield = false;
     std::vector<const T_struct_definition*> field_struct_path;
-    bool is_check_only = false;  // the entries get no texts and no value tables
+    // Only the filter names are collected: no entry, no text, no value table.
+    std::vector<std::string>* P_filter_names = nullptr;
 };
 
 struct T_field_texts {
@@ -75,15 +77,10 @@ void add_field(T_registration& registration, int field_idx, const T_field_texts&
                int display, const value_string* P_strings) {
     T_fields_data& fields_data = registration.protocol_data.ws_data.fields_data;
     M_CHECK_EQ(field_idx, static_cast<int>(fields_data.hf.size()));
-    const std::string abbrev = registration.protocol_data.proto_abbrev + "." + texts.abbrev_suffix;
-    // The analyser ends the process for a filter name it refuses.
-    if (proto_check_field_name(abbrev.c_str()) != 0) {
-        M_FATAL("Field filter name " << abbrev
-                                     << " is not valid: only letters, digits, '-', '_' and single "
-                                        "dots are accepted.");
-    }
-    if (registration.is_check_only) {
+    std::string abbrev = registration.protocol_data.proto_abbrev + "." + texts.abbrev_suffix;
+    if (registration.P_filter_names != nullptr) {
         fields_data.hf.push_back({nullptr, {nullptr, nullptr, type, display, nullptr, 0, nullptr, HFILL}});
+        registration.P_filter_names->push_back(std::move(abbrev));
         return;
     }
     hf_register_info entry = {nullptr,
@@ -107,7 +104,7 @@ void add_field_int(T_registration& registration, int field_idx, const T_field_ty
     int byte_count = bit_size / 8;
     if (enum_idx >= 0) {
         // The analyser's value tables hold 32-bit values.
-        if (!registration.is_check_only) {
+        if (registration.P_filter_names == nullptr) {
             P_strings = registration.protocol_data.ws_data.enum_value_strings.at(enum_idx).data();
         }
         byte_count = 4;
@@ -368,11 +365,13 @@ void register_fields(T_morvane_protocol_data& protocol_data) {
     }
 }
 
-void check_fields(T_morvane_protocol_data& protocol_data) {
+std::vector<std::string> get_field_filter_names(T_morvane_protocol_data& protocol_data) {
     C_trace_level_temporary quiet(0);
-    T_registration registration{protocol_data, 0, false, {}, true};
+    std::vector<std::string> filter_names;
+    T_registration registration{protocol_data, 0, false, {}, &filter_names};
     register_all_fields(registration);
     protocol_data.ws_data.fields_data = {};
+    return filter_names;
 }
 
 }  // namespace morvane

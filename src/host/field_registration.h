@@ -5,6 +5,9 @@
 // written into the record's fields_data and enum_value_strings; nothing is handed to the analyser here.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/T_morvane_protocol_data.h"
 
 namespace morvane {
@@ -15,13 +18,14 @@ constexpr int K_ERROR_VELK_FIELD_IDX = 1;
 void register_enum_values(T_morvane_protocol_data& protocol_data);
 
 // The field registration records, their ids and one subtree per field. Fatal for an unnamed field of a
-// basic type, an unknown type, a filter name the analyser would refuse, or a field_struct that leads
-// back to its own struct.
+// basic type, an unknown type, or a field_struct that leads back to its own struct. The filter names
+// are not checked here: the check of every name comes before (host/name_clash_check.h).
 void register_fields(T_morvane_protocol_data& protocol_data);
 
-// The same refusals, without trace, before anything of the protocol is registered: the analyser would
-// end the process for some of them. It keeps nothing but what register_fields sets in the type
-// definitions, which register_fields sets again.
-void check_fields(T_morvane_protocol_data& protocol_data);
+// The filter name of every field register_fields would register, in that order, with the same
+// refusals and without trace, so that they are known before anything of the protocol is registered.
+// It keeps nothing but what register_fields sets in the type definitions, which register_fields sets
+// again.
+std::vector<std::string> get_field_filter_names(T_morvane_protocol_data& protocol_data);
 
 }  // namespace morvane

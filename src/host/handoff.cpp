@@ -12,6 +12,7 @@
 #include "host/dissect_message_states.h"
 #include "host/dissect_packet.h"
 #include "host/failure_popup.h"
+#include "host/name_clash_check.h"
 #include "host/statistics_trees.h"
 #include "host/sub_dissector_calls.h"
 #include "interpreter/C_byte_interpret_builder.h"
@@ -119,6 +120,12 @@ void attach_for_decode_as(const T_morvane_protocol_data& protocol_data, const st
 void cpp_proto_reg_handoff_morvane(T_morvane_protocol_data& protocol_data) {
     C_trace_level_temporary trace_level(protocol_data.debug_level);
     M_TRACE_ENTER("cpp_proto_reg_handoff_morvane", protocol_data.proto_idx);
+    // Its file fails as at registration; what it registered stays, attached to nothing.
+    if (const std::string clash = find_handoff_name_clash(protocol_data); !clash.empty()) {
+        protocol_data.proto_idx = -1;
+        show_failure_message(get_protocol_failure_text(protocol_data.velk_file_name) + "\n" + clash + "\n");
+        return;
+    }
     T_protocol_ws_data& ws_data = protocol_data.ws_data;
     ws_data.dissector_handle = create_dissector_handle(ws_data.P_dissect_fct, ws_data.proto_id);
     M_CHECK(ws_data.dissector_handle != nullptr);

@@ -5,8 +5,6 @@
 #include <epan/prefs.h>
 #include <epan/tap.h>
 
-#include <algorithm>
-#include <string_view>
 #include <vector>
 
 #include "common/C_byte_interpret_exception.h"
@@ -17,18 +15,12 @@
 #include "host/dissect_packet.h"
 #include "host/failure_popup.h"
 #include "host/field_registration.h"
+#include "host/name_clash_check.h"
 #include "host/read_main_file.h"
 #include "language/byte_interpret_build_types_context.h"
 
 namespace morvane {
 namespace {
-
-// Words of the analyser's display filters, which it refuses as protocol filter names.
-constexpr std::string_view K_reserved_filter_names[] = {
-    "eq",  "ne", "all_eq",      "any_eq",   "all_ne",  "any_ne", "gt",  "ge",
-    "lt",  "le", "bitwise_and", "contains", "matches", "not",    "and", "or",
-    "xor", "in", "any",         "all",      "true",    "false",  "nan", "inf",
-};
 
 struct T_expert_row {
     expert_field T_expert_data::*P_field;
@@ -41,44 +33,6 @@ constexpr T_expert_row K_expert_rows[] = {
     {&T_expert_data::ei_note, PI_NOTE, "note"},          {&T_expert_data::ei_warn, PI_WARN, "warn"},
     {&T_expert_data::ei_error, PI_ERROR, "error"},
 };
-
-// The analyser ends the process, or aborts, on any of these; so they are refused first.
-void check_names_are_free(const T_morvane_protocol_data& protocol_data) {
-    const std::string& abbrev = protocol_data.proto_abbrev;
-    if (proto_get_id_by_filter_name(abbrev.c_str()) >= 0) {
-        M_FATAL("Protocol " << abbrev << " already exist");
-    }
-    if (proto_check_field_name_lower(abbrev.c_str()) != 0 || abbrev.empty()) {
-        M_FATAL("PROTOABBREV " << abbrev
-                               << " is not valid: only lower case letters, digits, '-', '_' and "
-                                  "single dots are accepted.");
-    }
-    if (std::ranges::find(K_reserved_filter_names, abbrev) != std::end(K_reserved_filter_names)) {
-        M_FATAL("PROTOABBREV " << abbrev << " is a word of the display filters.");
-    }
-    if (proto_name_already_registered(protocol_data.proto_name.c_str()) != 0) {
-        M_FATAL("PROTONAME " << protocol_data.proto_name << " already exist");
-    }
-    if (proto_get_id_by_short_name(protocol_data.proto_short_name.c_str()) >= 0) {
-        M_FATAL("PROTOSHORTNAME " << protocol_data.proto_short_name << " already exist");
-    }
-    if (find_dissector(abbrev.c_str()) != nullptr) {
-        M_FATAL("A dissector named " << abbrev << " already exist");
-    }
-    // The analyser would hand back the tap of that name, and its listeners would read our messages.
-    if (find_tap_id(abbrev.c_str()) != 0) {
-        M_FATAL("A tap named " << abbrev << " already exist");
-    }
-    if (!protocol_data.subfield_name.empty()) {
-        const std::string table_name = abbrev + "." + protocol_data.subfield_name;
-        if (find_dissector_table(table_name.c_str()) != nullptr) {
-            M_FATAL("A dissector table named " << table_name << " already exist");
-        }
-        if (has_heur_dissector_list(abbrev.c_str())) {
-            M_FATAL("A heuristic dissector list named " << abbrev << " already exist");
-        }
-    }
-}
 
 void register_expert_infos(T_morvane_protocol_data& protocol_data) {
     T_expert_data& expert_data = protocol_data.ws_data.expert_data;
@@ -112,8 +66,9 @@ void register_subdissector_table(T_morvane_protocol_data& protocol_data) {
 
 void register_protocol(T_morvane_protocol_data& protocol_data) {
     T_protocol_ws_data& ws_data = protocol_data.ws_data;
-    check_names_are_free(protocol_data);
-    check_fields(protocol_data);
+    if (const std::string clash = find_name_clash(protocol_data); !clash.empty()) {
+        M_FATAL(clash);
+    }
 
     M_TRACE("proto_register_protocol " << protocol_data.proto_name << " " << protocol_data.proto_short_name
                                        << " " << protocol_data.proto_abbrev);
@@ -156,8 +111,7 @@ void register_protocol(T_morvane_protocol_data& protocol_data) {
 }
 
 std::string get_failure_text(const std::string& velk_file_name) {
-    return "Morvane dissector did NOT succeed to read/interpret/register :\n" + velk_file_name +
-           " \n\nThe given protocol is NOT available.\n\n" + build_types_context_location_text();
+    return get_protocol_failure_text(velk_file_name) + build_types_context_location_text();
 }
 
 }  // namespace

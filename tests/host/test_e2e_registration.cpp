@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <ostream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/e2e_rig.h"
 
@@ -178,12 +181,13 @@ TEST(E2eRegistration, SubfieldGivesATableAndAHeuristicList) {
 }
 
 struct T_refused_case {
-    const char* what;
+    std::string what;
     std::string old_text;
     std::string new_text;
     std::string says;
     std::string body = "uint8 w ;";
     std::string types{};
+    std::string earlier_header{};  // header lines of a protocol vc, in a file read before
 };
 
 // Shown by its name, in the test list and in failures.
@@ -191,15 +195,121 @@ void PrintTo(const T_refused_case& row, std::ostream* os) {
     *os << row.what;
 }
 
+T_refused_case with_abbrev(const std::string& abbrev, const std::string& says) {
+    return {"abbrev " + abbrev, "PROTOABBREV vb", "PROTOABBREV " + abbrev, says};
+}
+
+T_refused_case with_header(const std::string& what, const std::string& lines, const std::string& says) {
+    return {what, "PROTOABBREV vb\n", "PROTOABBREV vb\n" + lines + "\n", says};
+}
+
+// Statistics trees, and the places a protocol is attached.
+std::vector<T_refused_case> refused_header_cases() {
+    const std::string G_A = "STATISTICS \"G\" [ \"A\" [ \"Id\" id ] ]";
+    return {
+        // Registered by the analyser's dissectors at their handoff: the file fails there.
+        with_header("statistics tree of the analyser", "STATISTICS \"dns\" [ \"Id\" id ]",
+                    "\nSTATISTICS dns is already taken: the statistics tree dns (DNS).\n"),
+        with_header("statistics sub menu of the analyser", "STATISTICS \"http_req\" [ \"Id\" id ]",
+                    "\nSTATISTICS http_req is already taken: the statistics tree http_req"),
+        with_header("statistics full name twice", G_A + "\nSTATISTICS \"G/A\" [ \"Id\" id ]",
+                    "STATISTICS G/A is given twice in this file."),
+        {"statistics of a file before", "PROTOABBREV vb\n", "PROTOABBREV vb\n" + G_A + "\n",
+         "STATISTICS G/A is already taken: the statistics tree G/A of the description ", "uint8 w ;", "",
+         G_A},
+        with_header("heuristic parent twice", "PARENT_HEURISTIC udp\nPARENT_HEURISTIC udp",
+                    "PARENT_HEURISTIC udp is given twice in this file"),
+        with_header("decode as without Decode As", "ADD_FOR_DECODE_AS_TABLE wtap_encap",
+                    "ADD_FOR_DECODE_AS_TABLE wtap_encap is refused by the analyser: the dissector table "
+                    "wtap_encap (Wiretap encapsulation type) has no Decode As."),
+    };
+}
+
+// What the analyser holds, or refuses by its own rules, as each of the names a main file gives it; and
+// what a file repeats, or takes from a file before it. Without the check each of these ends the process
+// at start-up, aborts it in strict mode, or breaks the analyser's own filters.
+std::vector<T_refused_case> refused_cases() {
+    std::vector<T_refused_case> cases = {
+        {"taken filter name", "PROTOABBREV vb", "PROTOABBREV udp",
+         "Protocol udp already exist: the protocol User Datagram Protocol (udp)."},
+        {"twice the same", "PROTOABBREV vb", "PROTOABBREV vt",
+         "Protocol vt already exist: the protocol Checked vt (vt) of the description "},
+        {"taken name", "Checked vb", "User Datagram Protocol",
+         "PROTONAME User Datagram Protocol is already taken: the protocol User Datagram Protocol (udp)."},
+        {"taken short name", "PROTOSHORTNAME VB", "PROTOSHORTNAME UDP",
+         "PROTOSHORTNAME UDP is already taken: the protocol User Datagram Protocol (udp)."},
+        with_abbrev("eth_withoutfcs",
+                    "PROTOABBREV eth_withoutfcs is already taken: the dissector eth_withoutfcs"),
+        with_abbrev("and",
+                    "PROTOABBREV and is refused by the analyser: it is a word of the display filters."),
+        with_abbrev("any_ne",
+                    "PROTOABBREV any_ne is refused by the analyser: it is a word of the display filters."),
+        with_abbrev("v$b",
+                    "PROTOABBREV v$b is refused by the analyser: only letters, digits, '-', '_' and single "
+                    "dots between them are accepted."),
+        with_abbrev("v..b", "PROTOABBREV v..b is refused by the analyser: only letters"),
+        with_abbrev("v",
+                    "PROTOABBREV v is refused by the analyser: a protocol filter name has at least two "
+                    "characters."),
+        with_abbrev("123",
+                    "PROTOABBREV 123 is refused by the analyser: a protocol filter name cannot be all "
+                    "decimal digits."),
+        with_abbrev("0x12",
+                    "PROTOABBREV 0x12 is refused by the analyser: a protocol filter name cannot start "
+                    "with \"0x\""),
+        with_abbrev("0B1",
+                    "PROTOABBREV 0B1 is refused by the analyser: a protocol filter name cannot start with "
+                    "\"0B\""),
+        with_abbrev(
+            "udp.port",
+            "PROTOABBREV udp.port is already taken: the field udp.port (Source or Destination Port) of "
+            "the protocol User Datagram Protocol (udp)."),
+        with_abbrev("frame.len", "PROTOABBREV frame.len is already taken: the field frame.len"),
+        with_abbrev("ip.src", "PROTOABBREV ip.src is already taken: the field ip.src"),
+        with_abbrev("bootp",
+                    "PROTOABBREV bootp is already taken: a former name of the protocol Dynamic Host "
+                    "Configuration Protocol (dhcp)."),
+        // The analyser compares the names of its preference modules without regard to case.
+        with_abbrev("Gui", "PROTOABBREV Gui is already taken: the preference module gui (User Interface)."),
+        {"field of the analyser", "PROTOABBREV vb", "PROTOABBREV 6lowpan.frag",
+         "Field filter name 6lowpan.frag.offset is already taken: the field 6lowpan.frag.offset",
+         "uint8 offset ;"},
+        {"invalid field filter", "uint8 w ;", "uint8 w{filter=x..y} ;",
+         "Field filter name vb.x..y is refused by the analyser: only letters"},
+        {"unnamed basic field", "uint8 w ;", "uint8 \"\" ;",
+         "\"\" field name is only accepted for struct, switch or bitfield types."},
+        {"field_struct cycle", "uint8 w ;", "T_f f ;", "field_struct of T_f", "uint8 w ;",
+         "struct T_f ; struct T_f { T_f field_struct ; }"},
+    };
+    const std::vector<T_refused_case> header_cases = refused_header_cases();
+    cases.insert(cases.end(), header_cases.begin(), header_cases.end());
+    // The analyser's own preference modules, which are no protocols.
+    for (const char* module :
+         {"gui", "capture", "nameres", "extcap", "statistics", "protocols", "print", "taps"}) {
+        cases.push_back(with_abbrev(module, std::string("PROTOABBREV ") + module +
+                                                " is already taken: the preference module " + module + " ("));
+    }
+    return cases;
+}
+
 class E2eRefused : public testing::TestWithParam<T_refused_case> {};
 
-// A refused file is named in its pop-up; the analyser and the sound protocol go on.
+// A refused file is named in its pop-up; the analyser, its own filters, and the sound protocol go on.
 TEST_P(E2eRefused, CostsOnlyItsOwnProtocol) {
     const T_refused_case& refused = GetParam();
     const std::string bad =
         replaced(neighbour(refused.body, refused.types).text(), refused.old_text, refused.new_text);
-    C_e2e_rig rig({{"vt.velk", K_sound}, {"zz.velk", bad}}, udp_capture({hex("0102")}));
-    const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "_ws.col.Info"});
+    std::map<std::string, std::string> files = {{"vt.velk", K_sound}, {"zz.velk", bad}};
+    if (!refused.earlier_header.empty()) {
+        T_description earlier = neighbour();
+        earlier.name = "vc";
+        earlier.header += refused.earlier_header + "\n";
+        files["vc.velk"] =
+            replaced(earlier.text(), std::to_string(K_e2e_port + 1), std::to_string(K_e2e_port + 2));
+    }
+    C_e2e_rig rig(files, udp_capture({hex("0102")}));
+    const T_tshark_result result =
+        rig.tshark({"-Y", "udp.port == 47100 && ip.src == 192.0.2.1", "-T", "fields", "-e", "_ws.col.Info"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "50001 > 47100 [1]\n");
     EXPECT_NE(result.err.find("Morvane dissector did NOT succeed to read/interpret/register :\n" +
@@ -208,29 +318,38 @@ TEST_P(E2eRefused, CostsOnlyItsOwnProtocol) {
         << result.err;
     EXPECT_NE(result.err.find(refused.says), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("More information could be available at "), std::string::npos);
+    EXPECT_EQ(result.err.find("/vc.velk \n\nThe given protocol is NOT available."), std::string::npos)
+        << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, E2eRefused,
-    testing::Values(
-        T_refused_case{"taken filter name", "PROTOABBREV vb", "PROTOABBREV udp",
-                       "Protocol udp already exist"},
-        T_refused_case{"twice the same", "PROTOABBREV vb", "PROTOABBREV vt", "Protocol vt already exist"},
-        T_refused_case{"taken name", "Checked vb", "User Datagram Protocol", "User Datagram Protocol"},
-        T_refused_case{"taken short name", "PROTOSHORTNAME VB", "PROTOSHORTNAME UDP", "UDP"},
-        T_refused_case{"taken dissector", "PROTOABBREV vb", "PROTOABBREV eth_withoutfcs", "eth_withoutfcs"},
-        T_refused_case{"reserved filter name", "PROTOABBREV vb", "PROTOABBREV and", "and"},
-        T_refused_case{"invalid filter name", "PROTOABBREV vb", "PROTOABBREV v$b", "v$b"},
-        T_refused_case{"invalid field filter", "uint8 w ;", "uint8 w{filter=x..y} ;", "vb.x..y"},
-        T_refused_case{"unnamed basic field", "uint8 w ;", "uint8 \"\" ;",
-                       "\"\" field name is only accepted for struct, switch or bitfield types."},
-        T_refused_case{"field_struct cycle", "uint8 w ;", "T_f f ;", "field_struct of T_f", "uint8 w ;",
-                       "struct T_f ; struct T_f { T_f field_struct ; }"}),
-    [](const testing::TestParamInfo<T_refused_case>& param_info) {
-        std::string name = param_info.param.what;
-        std::ranges::replace(name, ' ', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Names, E2eRefused, testing::ValuesIn(refused_cases()),
+                         [](const testing::TestParamInfo<T_refused_case>& param_info) {
+                             std::string name = param_info.param.what;
+                             std::ranges::replace_if(
+                                 name,
+                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; },
+                                 '_');
+                             return name;
+                         });
+
+// The analyser's rules are its own, not those of a later version or of a habit: these are all
+// protocol filter names it accepts, and its filters find them.
+TEST(E2eRegistration, NamesTheAnalyserAcceptsAreAccepted) {
+    std::map<std::string, std::string> files;
+    const std::vector<std::string> abbrevs = {"xor", "true", "Up2", "1a", "a-b.c_d"};
+    for (std::size_t i = 0; i < abbrevs.size(); ++i) {
+        T_description description = neighbour();
+        description.name = abbrevs[i];
+        files["f" + std::to_string(i) + ".velk"] =
+            replaced(description.text(), std::to_string(K_e2e_port + 1), std::to_string(K_e2e_port + 1 + i));
+    }
+    C_e2e_rig rig(files, udp_capture({hex("0102"), hex("0304")}, -1, K_e2e_port + 3));
+    EXPECT_EQ(rig.values("Up2.w", {"-Y", "Up2 && !xor && !true"}), (std::vector<std::string>{"2", "4"}));
+    const T_tshark_result result = rig.glossary({"protocols"});
+    for (const std::string& abbrev : abbrevs) {
+        EXPECT_NE(result.out.find("\t" + abbrev + "\n"), std::string::npos) << abbrev;
+    }
+}
 
 // The pop-up of a file that fails in its type definitions says where: the chain of files, the definition
 // and the line, then the error. A "%" in the name is no format. The files before and after it register.

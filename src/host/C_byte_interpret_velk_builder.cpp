@@ -122,9 +122,11 @@ void C_byte_interpret_velk_builder_base::interpret_builder_missing_data(const T_
         return;
     }
     const std::int64_t position = get_bit_position(context);
+    // What was kept goes to the analyser before the error, or before the request for more bytes.
+    const T_item_place place = get_place_for_item();
     if (A_complete_msg) {
         const std::string text = "MISSING_DATA: " + std::string(message);
-        add_item({*A_P_protocol_data, A_tvb, A_pinfo, A_root_tree, A_captured_length},
+        add_item({place.protocol_data, A_tvb, A_pinfo, A_root_tree, A_captured_length},
                  {.field_idx = K_ERROR_VELK_FIELD_IDX,
                   .bit_offset = position,
                   .bit_size = 0,
@@ -140,15 +142,19 @@ void C_byte_interpret_velk_builder_base::interpret_builder_missing_data(const T_
         M_TRACE_WARNING("Did NOT find " << msg_id_field_name << " (MSG_ID_FIELD_NAME) ?");
     } else if (!P_msg_id->get_error().empty()) {
         M_TRACE_FATAL("Did NOT recognize the message");
-        add_item(get_place(), {.field_idx = K_ERROR_VELK_FIELD_IDX,
-                               .bit_offset = position,
-                               .bit_size = 0,
-                               .text = "Did NOT recognize the message, perhaps a message segment ?",
-                               .severity = PI_ERROR});
+        add_item(place, {.field_idx = K_ERROR_VELK_FIELD_IDX,
+                         .bit_offset = position,
+                         .bit_size = 0,
+                         .text = "Did NOT recognize the message, perhaps a message segment ?",
+                         .severity = PI_ERROR});
         return;
     }
     A_pinfo->desegment_offset = 0;
     A_pinfo->desegment_len = DESEGMENT_ONE_MORE_SEGMENT;
+}
+
+T_item_place C_byte_interpret_velk_builder::get_place_for_item() {
+    return {*A_P_protocol_data, A_tvb, A_pinfo, A_items.get_tree(A_current_tree), A_captured_length};
 }
 
 void C_byte_interpret_velk_builder::add_value_in_error_or_traced(const T_context& context,
@@ -162,7 +168,7 @@ void C_byte_interpret_velk_builder::add_value_in_error_or_traced(const T_context
     if (A_P_protocol_data == nullptr || field.field_idx < 0) {
         return;
     }
-    T_item_place place = get_place();
+    T_item_place place = get_place_for_item();
     if (!value.is_error && !is_item_wanted(place, field.field_idx)) {
         // The trace tells what is added, whatever is shown: with no tree, the item is traced alone.
         place.tree = nullptr;
@@ -209,7 +215,7 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
         assign_value_label(text, field, names.simple, value.attribute);
         item.text = text;
     }
-    add_value_item(place, registration, item);
+    A_items.add_value(A_current_tree, place, registration, item);
 }
 
 C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_raw_bytes(
@@ -249,7 +255,7 @@ void C_byte_interpret_velk_builder::call_subdissector(const T_context& context,
         handle = find_dissector(field.str_dissector.c_str());
     }
     const bool is_inserted = raw_data.kind == E_raw_data_insproto;
-    proto_tree* P_tree = is_inserted ? A_tree : A_root_tree;
+    proto_tree* P_tree = is_inserted ? A_items.get_tree(A_current_tree) : A_root_tree;
     C_col_writable_temporary col_writable(A_pinfo, is_inserted);
     C_pinfo_temporary pinfo_saved(A_pinfo, is_inserted);
     call_subdissector_and_trace(protocol_data, handle, bytes.tvb, static_cast<int>(bytes.bit_offset), A_pinfo,
@@ -279,11 +285,12 @@ void C_byte_interpret_velk_builder::interpret_builder_raw_data(const T_context& 
         }
         return;
     }
+    proto_tree* P_tree = get_place_for_item().tree;
     const T_raw_bytes bytes = get_raw_bytes(context, raw_data);
     if (is_registered) {
         M_TRACE("velk add item raw data");
         add_item(
-            {*A_P_protocol_data, bytes.tvb, A_pinfo, A_tree, bytes.captured_length},
+            {*A_P_protocol_data, bytes.tvb, A_pinfo, P_tree, bytes.captured_length},
             {.field_idx = field.field_idx, .bit_offset = bytes.bit_offset, .bit_size = raw_data.bit_count});
     } else {
         call_subdissector(context, field, bytes, raw_data);
@@ -295,7 +302,8 @@ void C_byte_interpret_velk_builder::interpret_builder_group_begin(const T_contex
                                                                   const T_data_names& names) {
     trace_slot("interpret_builder_group_begin", names);
     const std::int64_t position = get_bit_position(context);
-    T_open_group& group = A_tree_item_stack.emplace_back(T_open_group{A_tree, nullptr, position});
+    T_open_group& group =
+        A_tree_item_stack.emplace_back(T_open_group{A_current_tree, false, A_current_tree, position});
     static constexpr std::string_view K_types_without_group[] = {"raw", "subproto", "insproto", "string",
                                                                  "string_nl"};
     if (A_P_protocol_data == nullptr || field.field_idx < 0 || field.basic_type_bit_size >= 0 ||
@@ -317,14 +325,17 @@ void C_byte_interpret_velk_builder::interpret_builder_group_begin(const T_contex
     std::string& text = A_text;
     assign_item_name(text, field, names.simple);
     // The size is negative, so the item covers nothing until the group ends.
-    const T_item_and_subtree added = add_item_with_subtree(place, {.field_idx = field.field_idx,
-                                                                   .bit_offset = position,
-                                                                   .bit_size = field.basic_type_bit_size,
-                                                                   .text = text});
-    group.P_item = added.P_item;
-    if (added.P_item != nullptr) {
-        A_tree = added.P_subtree;
+    const T_item item{.field_idx = field.field_idx,
+                      .bit_offset = position,
+                      .bit_size = field.basic_type_bit_size,
+                      .text = text};
+    if (place.tree == nullptr) {
+        add_item(place, item);  // traced alone
+        return;
     }
+    group.group_tree = A_items.begin_group(A_current_tree, place, item);
+    group.has_item = true;
+    A_current_tree = group.group_tree;
 }
 
 void C_byte_interpret_velk_builder::interpret_builder_group_append_text(const T_context& /*context*/,
@@ -332,15 +343,10 @@ void C_byte_interpret_velk_builder::interpret_builder_group_append_text(const T_
                                                                         std::string_view text) {
     M_TRACE("interpret_builder_group_append_text data_name=" << names.full << "  data_simple_name="
                                                              << names.simple << "  text=" << text);
-    if (A_tree_item_stack.empty() || A_tree_item_stack.back().P_item == nullptr) {
+    if (A_tree_item_stack.empty() || !A_tree_item_stack.back().has_item) {
         return;
     }
-    proto_item* P_item = A_tree_item_stack.back().P_item;
-    std::string buffer;
-    const std::string_view valid_text = get_valid_utf8(text, buffer);
-    call_analyser([&] {
-        proto_item_append_text(P_item, "%.*s", static_cast<int>(valid_text.size()), valid_text.data());
-    });
+    A_items.append_text(A_tree_item_stack.back().group_tree, text);
 }
 
 void C_byte_interpret_velk_builder::interpret_builder_group_end(const T_context& /*context*/,
@@ -354,18 +360,18 @@ void C_byte_interpret_velk_builder::interpret_builder_group_end(const T_context&
     }
     const T_open_group group = A_tree_item_stack.back();
     A_tree_item_stack.pop_back();
-    A_tree = group.tree;
+    A_current_tree = group.tree;
     if (group.is_shown_field && bit_count % 8 != 0) {
         M_FATAL("struct/... only with an entire byte size");
     }
-    if (group.P_item == nullptr) {
+    if (!group.has_item) {
         return;
     }
     // A group that moved backwards covers nothing; none goes past the captured bytes.
     const std::int64_t start = group.bit_position / 8;
     const auto length = static_cast<gint>(
         std::clamp<std::int64_t>(bit_count / 8, 0, std::max<std::int64_t>(A_captured_length - start, 0)));
-    call_analyser([&] { proto_item_set_len(group.P_item, length); });
+    A_items.set_length(group.group_tree, length);
 }
 
 void C_byte_interpret_velk_builder::interpret_builder_error(const T_context& context,
@@ -376,11 +382,11 @@ void C_byte_interpret_velk_builder::interpret_builder_error(const T_context& con
         return;
     }
     const std::string text = "ERROR: " + std::string(message);
-    add_item(get_place(), {.field_idx = K_ERROR_VELK_FIELD_IDX,
-                           .bit_offset = get_bit_position(context),
-                           .bit_size = 0,
-                           .text = text,
-                           .severity = PI_ERROR});
+    add_item(get_place_for_item(), {.field_idx = K_ERROR_VELK_FIELD_IDX,
+                                    .bit_offset = get_bit_position(context),
+                                    .bit_size = 0,
+                                    .text = text,
+                                    .severity = PI_ERROR});
 }
 
 void C_byte_interpret_velk_builder::interpret_builder_cmd_expert(const T_context& context,
@@ -394,11 +400,11 @@ void C_byte_interpret_velk_builder::interpret_builder_cmd_expert(const T_context
     const T_command_severity& severity =
         P_found == std::end(K_command_severities) ? K_error_severity : *P_found;
     const std::string text = field.type + ": " + std::string(message);
-    add_item(get_place(), {.field_idx = severity.field_idx,
-                           .bit_offset = get_bit_position(context),
-                           .bit_size = 0,
-                           .text = text,
-                           .severity = severity.severity});
+    add_item(get_place_for_item(), {.field_idx = severity.field_idx,
+                                    .bit_offset = get_bit_position(context),
+                                    .bit_size = 0,
+                                    .text = text,
+                                    .severity = severity.severity});
 }
 
 void C_byte_interpret_velk_builder::interpret_builder_cmd_print(const T_context& context,
@@ -410,10 +416,10 @@ void C_byte_interpret_velk_builder::interpret_builder_cmd_print(const T_context&
     }
     const std::string text =
         field.type == "print" ? std::string(message) : field.type + ": " + std::string(message);
-    add_item(get_place(), {.field_idx = K_DATA_FIELD_IDX,
-                           .bit_offset = get_bit_position(context),
-                           .bit_size = 0,
-                           .text = text});
+    add_item(get_place_for_item(), {.field_idx = K_DATA_FIELD_IDX,
+                                    .bit_offset = get_bit_position(context),
+                                    .bit_size = 0,
+                                    .text = text});
 }
 
 }  // namespace morvane

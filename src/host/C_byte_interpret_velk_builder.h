@@ -34,14 +34,18 @@ public:
                                         const T_data_names& names, std::string_view message) override;
 
 protected:
+    // For the tests of whether an item is wanted: the tree the builder was given, which shares its
+    // subtrees' data and is null with them.
     T_item_place get_place() const { return {*A_P_protocol_data, A_tvb, A_pinfo, A_tree, A_captured_length}; }
+    // For an item added now: with the tree where items go now, once all that is kept was added.
+    virtual T_item_place get_place_for_item() { return get_place(); }
 
     int A_proto_idx = -1;
     T_morvane_protocol_data* A_P_protocol_data = nullptr;  // null without a slot
     tvbuff_t* A_tvb;
     std::int64_t A_captured_length;  // of A_tvb
     packet_info* A_pinfo;
-    proto_tree* A_tree;  // where items go now
+    proto_tree* A_tree;
     proto_tree* A_root_tree;
     bool A_complete_msg = false;
 };
@@ -67,15 +71,21 @@ public:
     void interpret_builder_cmd_print(const T_context& context, const T_field_type_name& field,
                                      const T_data_names& names, std::string_view message) override;
 
+    // Hands what is kept to the analyser; the end of the pass must, and any other analyser call does.
+    void flush_items() { A_items.flush(); }
+
 private:
+    T_item_place get_place_for_item() override;
+
     // A value read in error, or while tracing: interpret_builder_value keeps to the common case.
     void add_value_in_error_or_traced(const T_context& context, const T_field_type_name& field,
                                       const T_data_names& names, const T_output_value& value);
 
     // One per open group, the innermost last.
     struct T_open_group {
-        proto_tree* tree;    // current when the group began
-        proto_item* P_item;  // null when the group got no item
+        C_item_batch::T_tree_ref tree;        // current when the group began
+        bool has_item;                        // false when the group asked for no item
+        C_item_batch::T_tree_ref group_tree;  // where its own items go
         std::int64_t bit_position;
         // Its field shows groups, seen or not: it must end on a whole byte either way, so that what is
         // dissected never depends on whether a tree is shown.
@@ -93,6 +103,8 @@ private:
                            const T_output_raw_data& raw_data);
 
     std::vector<T_open_group> A_tree_item_stack;
+    C_item_batch A_items{A_tree};
+    C_item_batch::T_tree_ref A_current_tree = C_item_batch::K_batch_tree;  // where items go now
     std::string A_text;  // of the item being added, kept to spare an allocation per item
 };
 

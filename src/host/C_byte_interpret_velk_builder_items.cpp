@@ -127,10 +127,11 @@ struct T_prepared_item {
     ftenum type;
     T_byte_span span;
     guint encoding;
-    const C_value* P_value;
+    std::int64_t integer;  // the value, as the integer kinds take it
+    double number;         // as the float kinds take it
     bool has_text;
     std::string_view text;
-    std::string text_value;  // of a string field
+    const char* text_value;  // of a string field
 };
 
 // The label that the analyser's "%s" formats would write, without their printf, where most of the time
@@ -165,41 +166,38 @@ proto_item* add_typed_item(const T_prepared_item& item) {
         case FT_UINT32:
         case FT_FRAMENUM:
             P_item = proto_tree_add_uint(item.tree, item.hf_id, item.tvb, start, length,
-                                         static_cast<guint32>(get_integer(item.P_value)));
+                                         static_cast<guint32>(item.integer));
             break;
         case FT_INT8:
         case FT_INT16:
         case FT_INT24:
         case FT_INT32:
             P_item = proto_tree_add_int(item.tree, item.hf_id, item.tvb, start, length,
-                                        static_cast<gint32>(get_integer(item.P_value)));
+                                        static_cast<gint32>(item.integer));
             break;
         case FT_UINT40:
         case FT_UINT48:
         case FT_UINT56:
         case FT_UINT64:
             P_item = proto_tree_add_uint64(item.tree, item.hf_id, item.tvb, start, length,
-                                           static_cast<guint64>(get_integer(item.P_value)));
+                                           static_cast<guint64>(item.integer));
             break;
         case FT_INT40:
         case FT_INT48:
         case FT_INT56:
         case FT_INT64:
-            P_item = proto_tree_add_int64(item.tree, item.hf_id, item.tvb, start, length,
-                                          get_integer(item.P_value));
+            P_item = proto_tree_add_int64(item.tree, item.hf_id, item.tvb, start, length, item.integer);
             break;
         case FT_FLOAT:
             P_item = proto_tree_add_float(item.tree, item.hf_id, item.tvb, start, length,
-                                          static_cast<float>(get_float(item.P_value)));
+                                          static_cast<float>(item.number));
             break;
         case FT_DOUBLE:
-            P_item = proto_tree_add_double(item.tree, item.hf_id, item.tvb, start, length,
-                                           get_float(item.P_value));
+            P_item = proto_tree_add_double(item.tree, item.hf_id, item.tvb, start, length, item.number);
             break;
         case FT_STRING:
         case FT_STRINGZ:
-            P_item = proto_tree_add_string(item.tree, item.hf_id, item.tvb, start, length,
-                                           item.text_value.c_str());
+            P_item = proto_tree_add_string(item.tree, item.hf_id, item.tvb, start, length, item.text_value);
             break;
         default:
             P_item = proto_tree_add_item(item.tree, item.hf_id, item.tvb, start, length, item.encoding);
@@ -247,50 +245,62 @@ void trace_add_item(const T_item_place& place, const T_item& item) {
             << (has_value ? get_traced_value(item.value_kind, *item.P_value) : std::string()));
 }
 
-// A text that is not valid UTF-8 is mended into `text_buffer`.
+bool is_text_type(ftenum type) {
+    return type == FT_STRING || type == FT_STRINGZ;
+}
+
+guint get_encoding(ftenum type, bool is_little_endian) {
+    return type == FT_BYTES ? ENC_NA : is_little_endian ? ENC_LITTLE_ENDIAN : ENC_BIG_ENDIAN;
+}
+
+// A text that is not valid UTF-8 is mended into `text_buffer`; a string field's value is kept in
+// `value_buffer`.
 T_prepared_item prepare_item(const T_item_place& place, const T_field_registration& registration,
-                             const T_item& item, std::string& text_buffer) {
+                             const T_item& item, std::string& text_buffer, std::string& value_buffer) {
     const ftenum type = registration.hfinfo.type;
-    const bool is_text_field = type == FT_STRING || type == FT_STRINGZ;
+    if (is_text_type(type)) {
+        value_buffer = get_text_value(item.P_value);
+    }
     return {
         .tree = place.tree,
         .tvb = place.tvb,
         .hf_id = registration.hf_id,
         .type = type,
         .span = get_byte_span(place.captured_length, item.bit_offset, item.bit_size),
-        .encoding = type == FT_BYTES        ? ENC_NA
-                    : item.is_little_endian ? ENC_LITTLE_ENDIAN
-                                            : ENC_BIG_ENDIAN,
-        .P_value = item.P_value,
+        .encoding = get_encoding(type, item.is_little_endian),
+        .integer = get_integer(item.P_value),
+        .number = get_float(item.P_value),
         .has_text = item.text.has_value(),
         .text = item.text ? get_valid_utf8(*item.text, text_buffer) : std::string_view(),
-        .text_value = is_text_field ? get_text_value(item.P_value) : std::string(),
+        .text_value = value_buffer.c_str(),
     };
 }
 
-T_item_and_subtree add_item_and_subtree(const T_item_place& place, const T_item& item, bool with_subtree) {
+}  // namespace
+
+proto_item* add_item(const T_item_place& place, const T_item& item) {
     T_protocol_ws_data& ws_data = place.protocol_data.ws_data;
     const T_fields_data& fields_data = ws_data.fields_data;
     if (is_tracing()) [[unlikely]] {
         trace_add_item(place, item);
     }
     if (place.tree == nullptr && item.severity == 0) {
-        return {};
+        return nullptr;
     }
 
     std::string text_buffer;
+    std::string value_buffer;
     const T_prepared_item prepared =
-        prepare_item(place, get_field_registration(place, item.field_idx), item, text_buffer);
+        prepare_item(place, get_field_registration(place, item.field_idx), item, text_buffer, value_buffer);
     expert_field* P_expert_field = get_expert_field(ws_data.expert_data, item.severity);
     const bool must_flag_error = item.severity > PI_WARN && item.field_idx != K_ERROR_VELK_FIELD_IDX;
     const int error_hf_id = fields_data.hf_ids[K_ERROR_VELK_FIELD_IDX];
-    const gint ett = with_subtree ? fields_data.ett.at(0) : -1;
 
-    T_item_and_subtree added;
+    proto_item* P_item = nullptr;
     call_analyser([&] {
-        added.P_item = add_typed_item(prepared);
+        P_item = add_typed_item(prepared);
         if (item.severity > 0) {
-            expert_add_info_format(place.pinfo, added.P_item, P_expert_field, "%.*s",
+            expert_add_info_format(place.pinfo, P_item, P_expert_field, "%.*s",
                                    static_cast<int>(prepared.text.size()), prepared.text.data());
         }
         if (must_flag_error) {
@@ -298,14 +308,9 @@ T_item_and_subtree add_item_and_subtree(const T_item_place& place, const T_item&
                                                            prepared.span.start, prepared.span.length, ENC_NA);
             proto_item_set_hidden(P_error_item);
         }
-        if (with_subtree && added.P_item != nullptr) {
-            added.P_subtree = proto_item_add_subtree(added.P_item, ett);
-        }
     });
-    return added;
+    return P_item;
 }
-
-}  // namespace
 
 bool is_labelled_by_analyser(const T_field_registration& registration, std::string_view name,
                              const T_attribute_value& attribute) {
@@ -332,21 +337,149 @@ bool is_item_wanted(const T_item_place& place, int field_idx) {
     return is_item_wanted(place, get_field_registration(place, field_idx));
 }
 
-proto_item* add_value_item(const T_item_place& place, const T_field_registration& registration,
-                           const T_item& item) {
-    std::string text_buffer;
-    const T_prepared_item prepared = prepare_item(place, registration, item, text_buffer);
-    proto_item* P_item = nullptr;
-    call_analyser([&] { P_item = add_typed_item(prepared); });
-    return P_item;
+std::vector<C_item_batch::T_room>& C_item_batch::get_spare_rooms() {
+    static std::vector<T_room> S_rooms;
+    return S_rooms;
 }
 
-proto_item* add_item(const T_item_place& place, const T_item& item) {
-    return add_item_and_subtree(place, item, false).P_item;
+C_item_batch::C_item_batch(proto_tree* tree) {
+    std::vector<T_room>& spare_rooms = get_spare_rooms();
+    if (!spare_rooms.empty()) {
+        A_room = std::move(spare_rooms.back());
+        spare_rooms.pop_back();
+    }
+    A_room.trees.push_back(tree);
+    A_room.group_items.push_back(nullptr);
 }
 
-T_item_and_subtree add_item_with_subtree(const T_item_place& place, const T_item& item) {
-    return add_item_and_subtree(place, item, true);
+C_item_batch::~C_item_batch() {
+    A_room.records.clear();
+    A_room.texts.clear();
+    A_room.trees.clear();
+    A_room.group_items.clear();
+    try {
+        get_spare_rooms().push_back(std::move(A_room));
+    } catch (...) {
+        // The room is only not kept.
+    }
+}
+
+std::uint32_t C_item_batch::keep_text(std::string_view text) {
+    const auto offset = static_cast<std::uint32_t>(A_room.texts.size());
+    A_room.texts.append(text).push_back('\0');
+    return offset;
+}
+
+void C_item_batch::add_value(T_tree_ref tree, const T_item_place& place,
+                             const T_field_registration& registration, const T_item& item) {
+    const ftenum type = registration.hfinfo.type;
+    const T_byte_span span = get_byte_span(place.captured_length, item.bit_offset, item.bit_size);
+    T_record& record =
+        A_room.records.emplace_back(T_record{.kind = E_record_value,
+                                             .has_text = item.text.has_value(),
+                                             .type = type,
+                                             .tree = tree,
+                                             .hf_id = registration.hf_id,
+                                             .start = span.start,
+                                             .length = span.length,
+                                             .encoding = get_encoding(type, item.is_little_endian),
+                                             .tvb = place.tvb,
+                                             .integer = get_integer(item.P_value),
+                                             .number = get_float(item.P_value)});
+    if (item.text) {
+        std::string buffer;
+        const std::string_view text = get_valid_utf8(*item.text, buffer);
+        record.text = keep_text(text);
+        record.text_size = static_cast<std::uint32_t>(text.size());
+    }
+    if (is_text_type(type)) {
+        record.text_value = keep_text(get_text_value(item.P_value));
+    }
+}
+
+C_item_batch::T_tree_ref C_item_batch::begin_group(T_tree_ref tree, const T_item_place& place,
+                                                   const T_item& item) {
+    if (is_tracing()) [[unlikely]] {
+        trace_add_item(place, item);
+    }
+    const T_field_registration registration = get_field_registration(place, item.field_idx);
+    add_value(tree, place, registration, item);
+    const auto group = static_cast<T_tree_ref>(A_room.trees.size());
+    A_room.trees.push_back(nullptr);
+    A_room.group_items.push_back(nullptr);
+    T_record& record = A_room.records.back();
+    record.kind = E_record_group;
+    record.group = group;
+    // The protocol's subtree id, as every subtree of the protocol has.
+    record.integer = place.protocol_data.ws_data.fields_data.ett.at(0);
+    return group;
+}
+
+void C_item_batch::append_text(T_tree_ref group, std::string_view text) {
+    std::string buffer;
+    const std::string_view valid = get_valid_utf8(text, buffer);
+    A_room.records.push_back({.kind = E_record_text,
+                              .tree = group,
+                              .text = keep_text(valid),
+                              .text_size = static_cast<std::uint32_t>(valid.size())});
+}
+
+void C_item_batch::set_length(T_tree_ref group, gint length) {
+    A_room.records.push_back({.kind = E_record_length, .tree = group, .length = length});
+}
+
+void C_item_batch::flush_records() {
+    // The loop's own frame holds nothing with a destructor: it is the one the analyser jumps back to.
+    auto apply = [this] {
+        const char* texts = A_room.texts.data();
+        for (const T_record& record : A_room.records) {
+            switch (record.kind) {
+                case E_record_value:
+                case E_record_group: {
+                    const T_prepared_item item{
+                        .tree = A_room.trees[record.tree],
+                        .tvb = record.tvb,
+                        .hf_id = record.hf_id,
+                        .type = record.type,
+                        .span = {record.start, record.length},
+                        .encoding = record.encoding,
+                        .integer = record.integer,
+                        .number = record.number,
+                        .has_text = record.has_text,
+                        .text = {texts + record.text, record.text_size},
+                        .text_value = texts + record.text_value,
+                    };
+                    proto_item* P_item = add_typed_item(item);
+                    if (record.kind == E_record_group) {
+                        A_room.group_items[record.group] = P_item;
+                        A_room.trees[record.group] =
+                            P_item == nullptr
+                                ? item.tree
+                                : proto_item_add_subtree(P_item, static_cast<gint>(record.integer));
+                    }
+                    break;
+                }
+                case E_record_text:
+                    if (proto_item* P_item = A_room.group_items[record.tree]; P_item != nullptr) {
+                        proto_item_append_text(P_item, "%.*s", static_cast<int>(record.text_size),
+                                               texts + record.text);
+                    }
+                    break;
+                case E_record_length:
+                    if (proto_item* P_item = A_room.group_items[record.tree]; P_item != nullptr) {
+                        proto_item_set_len(P_item, record.length);
+                    }
+                    break;
+            }
+        }
+    };
+    T_analyser_exception_data caught;
+    const bool done = try_analyser_call(apply, caught);
+    A_room.records.clear();
+    A_room.texts.clear();
+    if (!done) {
+        throw C_analyser_exception(caught);
+    }
 }
 
 proto_tree* add_protocol_subtree(const T_morvane_protocol_data& protocol_data, proto_item* P_item) {

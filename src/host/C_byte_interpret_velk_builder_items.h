@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/C_value.h"
 #include "common/byte_interpret_common_fatal.h"
@@ -79,18 +81,90 @@ bool is_labelled_by_analyser(const T_field_registration& registration, std::stri
 // Null when there is no tree. An exception of the analyser comes back as a C_analyser_exception.
 proto_item* add_item(const T_item_place& place, const T_item& item);
 
-// add_item for an item of the field with no severity, in a tree and while not tracing: the item alone,
-// without the preparation of an expert info or of a trace.
-proto_item* add_value_item(const T_item_place& place, const T_field_registration& registration,
-                           const T_item& item);
+// Items of one builder, kept as plain records and handed to the analyser in one guarded loop: one TRY for
+// a run of items rather than one for each. A record holds copies of all it needs, so nothing the
+// interpreter does after it changes what it adds.
+//
+// Whoever makes any other analyser call, or reads back what the analyser holds, flushes first, so that
+// the analyser sees every call in the order of the interpretation. When an item throws, the records after
+// it are dropped, as an item that throws ends the message: the items before it stay in the tree, and the
+// exception comes back from the flush as a C_analyser_exception.
+//
+// A tree is named by a reference: K_batch_tree for the tree the batch was made with, or that of a group
+// begun in the batch, which is the subtree of the group's item (the tree the group was begun in when it
+// got no item). A tree is known once the records before it were flushed.
+class C_item_batch {
+public:
+    using T_tree_ref = int;
+    static constexpr T_tree_ref K_batch_tree = 0;
 
-// add_item, then a subtree of the protocol's under the item, in the same call of the analyser. Both are
-// null when there is no tree.
-struct T_item_and_subtree {
-    proto_item* P_item = nullptr;
-    proto_tree* P_subtree = nullptr;
+    explicit C_item_batch(proto_tree* tree);
+    ~C_item_batch();
+    C_item_batch(const C_item_batch&) = delete;
+    C_item_batch& operator=(const C_item_batch&) = delete;
+
+    // add_item, kept, for an item with no severity while not tracing: the item alone, without the
+    // preparation of an expert info or of a trace.
+    void add_value(T_tree_ref tree, const T_item_place& place, const T_field_registration& registration,
+                   const T_item& item);
+    // add_item, kept, for the item of a group, which has no severity, and a subtree of the protocol's under
+    // it. The group's tree is returned.
+    T_tree_ref begin_group(T_tree_ref tree, const T_item_place& place, const T_item& item);
+    // Of the item of a group; nothing when it got none.
+    void append_text(T_tree_ref group, std::string_view text);
+    void set_length(T_tree_ref group, gint length);
+
+    // Hands every record to the analyser, in order; an exception of the analyser comes back as a
+    // C_analyser_exception. Nothing is kept either way.
+    void flush() {
+        if (!A_room.records.empty()) {
+            flush_records();
+        }
+    }
+    // Flushed first.
+    proto_tree* get_tree(T_tree_ref tree) {
+        flush();
+        return A_room.trees[tree];
+    }
+
+private:
+    enum E_record : std::uint8_t { E_record_value, E_record_group, E_record_text, E_record_length };
+    // One analyser call, made in order in the loop. Trivially destructible, as all the loop touches.
+    struct T_record {
+        E_record kind;
+        bool has_text = false;  // a value or a group: whether it has a label of ours
+        ftenum type = FT_NONE;  // as its field was registered
+        T_tree_ref tree = 0;    // where a value or a group goes; the group of a text or a length
+        T_tree_ref group = 0;   // the tree a group opens
+        int hf_id = -1;
+        gint start = 0;  // of a value or a group; of a length, the length
+        gint length = 0;
+        guint encoding = ENC_NA;
+        tvbuff_t* tvb = nullptr;
+        std::int64_t integer = 0;  // the value, as the integer kinds take it
+        double number = 0;         // as the float kinds take it
+        std::uint32_t text = 0;    // in A_texts: the label, or the text appended
+        std::uint32_t text_size = 0;
+        std::uint32_t text_value = 0;  // in A_texts: a string field's value
+    };
+
+    void flush_records();
+    // An offset in the texts, where `text` is copied (with a NUL after it).
+    std::uint32_t keep_text(std::string_view text);
+
+    // What a batch holds. The room of one goes on to the next batch: most messages make the same records.
+    struct T_room {
+        std::vector<T_record> records;
+        std::string texts;  // of the records, end to end
+        // By tree reference, for the life of the batch; known once flushed.
+        std::vector<proto_tree*> trees;
+        std::vector<proto_item*> group_items;
+    };
+    // The rooms of the batches that ended; a message that carries another has two batches at once.
+    static std::vector<T_room>& get_spare_rooms();
+
+    T_room A_room;
 };
-T_item_and_subtree add_item_with_subtree(const T_item_place& place, const T_item& item);
 
 // Every subtree of a protocol shares its first subtree id. Null for a null item.
 proto_tree* add_protocol_subtree(const T_morvane_protocol_data& protocol_data, proto_item* P_item);

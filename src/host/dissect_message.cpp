@@ -250,7 +250,17 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
     }
 
     const std::string main_type = choose_main_type(protocol_data, pinfo);
-    const bool is_body_read = interpret_body(message, data, main_type, size);
+    bool is_body_read = false;
+    try {
+        is_body_read = interpret_body(message, data, main_type, size);
+    } catch (const C_analyser_exception&) {
+        throw;
+    } catch (...) {
+        // What was added before a failure of ours stays in the tree.
+        builder.flush_items();
+        throw;
+    }
+    builder.flush_items();
     const std::int64_t unread = static_cast<std::int64_t>(size);
     const std::int64_t item_length = message.length - unread - trailing;
     call_analyser([&] { proto_item_set_len(P_protocol_item, static_cast<gint>(item_length)); });

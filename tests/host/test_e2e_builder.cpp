@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -349,6 +350,74 @@ TEST(E2eBuilder, ACutPacketShowsWhatItHas) {
     EXPECT_EQ(rig.values("vt.a"), (std::vector<std::string>{"2"}));
     EXPECT_EQ(rig.values("vt.z"), (std::vector<std::string>{""}));
     EXPECT_EQ(frames_matching(rig, "vt.error_in_packet || _ws.short"), (std::vector<std::string>{"1"}));
+}
+
+// The items of a message are handed to the analyser in runs. Whichever item the analyser refuses (here
+// for going past its limit of items in a tree), the message ends there as it would item by item: every
+// item before it is shown as in a run without the limit, in the same groups and with the same text, none
+// after it, and the analyser's error names the item refused.
+TEST(E2eBuilder, AnItemRefusedByTheAnalyserEndsTheMessageWhereItStands) {
+    const std::string types =
+        "struct T_pair { uint8 a ; uint8{d=hex} b ; }\n"
+        "bitfield8 T_bits { uint4 low ; uint4 high ; }\n";
+    const std::string body =
+        "T_pair[2] pair ; T_bits bits ; string(2) s ; uint8 tail ; print (\"%d\", tail) ;";
+    C_e2e_rig rig({{"vt.velk", T_description{body, types}.text()}},
+                  udp_capture({hex("01 0a0b 0c0d 21 6869 07")}));
+    // The refusal is what the analyser takes for a dissector bug, which it must show rather than abort on.
+    rig.reach_analyser_dissectors();
+    static const std::regex K_field(R"rx(<field name="(vt\.[a-z_.]+)"[^>]*>)rx");
+    static const std::regex K_refused(R"rx(Adding (vt\.[a-z_.]+) would put more than)rx");
+    const auto fields = [&](const std::vector<std::string>& arguments) {
+        const std::string pdml = rig.tshark(arguments).out;
+        std::vector<std::string> found;
+        for (std::sregex_iterator it(pdml.begin(), pdml.end(), K_field), end; it != end; ++it) {
+            found.push_back(it->str());
+        }
+        std::smatch refused;
+        return std::pair{found, std::regex_search(pdml, refused, K_refused) ? refused[1].str() : ""};
+    };
+    const auto limited = [&](int limit) {
+        return fields({"-T", "pdml", "-o", "gui.max_tree_items:" + std::to_string(limit)});
+    };
+    const auto [all, none] = fields({"-T", "pdml"});
+    ASSERT_GE(all.size(), 12U);
+    ASSERT_EQ(none, "");
+    // The smallest limit that lets the analyser's own items of the packet through.
+    int low = 1;
+    for (int high = 400; low < high;) {
+        const int middle = (low + high) / 2;
+        const auto [shown, refused] = limited(middle);
+        if (shown.empty() && refused.empty()) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    static const std::regex K_name_and_pos(R"rx(name="([^"]*)".* pos="(\d+)")rx");
+    const auto name_and_pos = [](const std::string& field) {
+        std::smatch match;
+        return std::regex_search(field, match, K_name_and_pos) ? match[1].str() + "@" + match[2].str()
+                                                               : field;
+    };
+    std::set<std::size_t> refused_at;
+    for (int limit = low; limit < low + static_cast<int>(all.size()); ++limit) {
+        SCOPED_TRACE(limit);
+        const auto [shown, refused] = limited(limit);
+        ASSERT_NE(refused, "");
+        ASSERT_LT(shown.size(), all.size());
+        // A group still open when its member was refused has neither its size nor its summary yet.
+        for (std::size_t idx = 0; idx < shown.size(); ++idx) {
+            EXPECT_TRUE(shown[idx] == all[idx] || (shown[idx].find(" size=\"0\"") != std::string::npos &&
+                                                   name_and_pos(shown[idx]) == name_and_pos(all[idx])))
+                << shown[idx] << "\n"
+                << all[idx];
+        }
+        EXPECT_NE(all[shown.size()].find("\"" + refused + "\""), std::string::npos) << refused;
+        refused_at.insert(shown.size());
+    }
+    // Every item of the message was refused once: values, groups and the print's text.
+    EXPECT_EQ(refused_at.size(), all.size());
 }
 
 }  // namespace

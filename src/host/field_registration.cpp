@@ -12,35 +12,14 @@
 #include "common/byte_interpret_common_fatal.h"
 #include "common/trace.h"
 #include "host/field_types.h"
+#include "language/command_table.h"
 
 namespace morvane {
 namespace {
 
-constexpr std::string_view K_commands[] = {
-    "debug_print",
-    "print",
-    "chat",
-    "note",
-    "warning",
-    "error",
-    "fatal",
-    "output",
-    "byte_order",
-    "decoder",
-    "save_position",
-    "goto_position",
-    "move_position_bytes",
-    "move_position_bits",
-    "check_eof_distance_bytes",
-    "check_eof_distance_bits",
-    "chrono",
-    "set",
-    "call",
-    "deep_break",
-    "deep_continue",
-    "break",
-    "continue",
-    "return",
+// The statements besides the commands that get no field.
+constexpr std::string_view K_statements_without_field[] = {
+    "call", "deep_break", "deep_continue", "break", "continue", "return",
 };
 
 constexpr std::string_view K_control_statements[] = {
@@ -259,7 +238,7 @@ void register_fields_field_type_name(T_registration& registration, T_field_type_
                                                                   << "  data_type=" << type_name << "  ");
     M_CHECK_EQ(type_name, field.type);
     T_type_definitions& type_definitions = registration.protocol_data.type_definitions;
-    if (is_one_of(K_commands, type_name)) {
+    if (find_command(type_name) != nullptr || is_one_of(K_statements_without_field, type_name)) {
         return;
     }
     if (type_name == "switch" || type_definitions.is_a_switch(type_name)) {

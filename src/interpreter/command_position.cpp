@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/get_number.h"
-#include "interpreter/command_handlers.h"
+#include "language/seam_command_handlers.h"
 #include "model/T_interpret_data.h"
 
 namespace morvane {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "interpreter/C_byte_interpret_builder.h"
-#include "interpreter/command_handlers.h"
 #include "interpreter/command_print_argument.h"
 #include "interpreter/help_texts.h"
+#include "language/seam_command_handlers.h"
 #include "model/print_definitions.h"
 
 namespace morvane {

@@ -3,38 +3,12 @@
 #include <algorithm>
 
 #include "interpreter/C_byte_interpret_builder.h"
-#include "interpreter/command_handlers.h"
 #include "language/byte_interpret_compute_expression.h"
+#include "language/command_table.h"
+#include "language/seam_command_handlers.h"
 
 namespace morvane {
 namespace {
-
-struct T_command {
-    std::string_view word;
-    T_field_handler handler;
-};
-
-constexpr T_command K_commands[] = {
-    {"set", frame_to_any_set},
-    {"padding_bits", frame_to_any_padding_bits},
-    {"debug_print", frame_to_any_print<E_print_kind_debug_print>},
-    {"print", frame_to_any_print<E_print_kind_print>},
-    {"chat", frame_to_any_cmd},
-    {"note", frame_to_any_cmd},
-    {"warning", frame_to_any_cmd},
-    {"error", frame_to_any_cmd},
-    {"fatal", frame_to_any_fatal},
-    {"output", frame_to_any_output},
-    {"byte_order", frame_to_any_byte_order},
-    {"decoder", frame_to_any_decoder},
-    {"save_position", frame_to_any_save_position},
-    {"goto_position", frame_to_any_move_position<E_move_goto_position>},
-    {"move_position_bytes", frame_to_any_move_position<E_move_position_bytes>},
-    {"move_position_bits", frame_to_any_move_position<E_move_position_bits>},
-    {"check_eof_distance_bytes", frame_to_any_check_eof_distance<8>},
-    {"check_eof_distance_bits", frame_to_any_check_eof_distance<1>},
-    {"chrono", frame_to_any_chrono},
-};
 
 std::string get_data_name(const T_data_names& names) {
     return names.full.str();
@@ -43,8 +17,8 @@ std::string get_data_name(const T_data_names& names) {
 }  // namespace
 
 T_field_handler get_command_handler(std::string_view type_word) {
-    const T_command* P_found = std::ranges::find(K_commands, type_word, &T_command::word);
-    return P_found == std::end(K_commands) ? nullptr : P_found->handler;
+    const T_command* P_command = find_command(type_word);
+    return P_command == nullptr ? nullptr : P_command->run;
 }
 
 bool report_command_error(T_context& context, const T_field_type_name& field, const T_data_names& names,

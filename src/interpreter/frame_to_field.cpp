@@ -15,6 +15,7 @@
 #include "interpreter/fields.h"
 #include "interpreter/function_call.h"
 #include "interpreter/strings_and_raw.h"
+#include "language/command_table.h"
 
 namespace morvane {
 
@@ -57,36 +58,16 @@ constexpr std::array K_variants{
     T_key_word_variant{"insproto", E_variant_insproto},
 };
 
-// The fields that read no element of their own, so that they open no group even with a name. The name
-// of a decoder command is the decoder's.
-constexpr std::array<std::string_view, 26> K_types_without_group{
-    "call",
-    "decoder",
-    "msg",
-    "set",
-    "save_position",
-    "goto_position",
-    "move_position_bytes",
-    "move_position_bits",
-    "chrono",
-    "byte_order",
-    "debug_print",
-    "print",
-    "chat",
-    "note",
-    "warning",
-    "error",
-    "fatal",
-    "check_eof_distance_bytes",
-    "check_eof_distance_bits",
-    "output",
-    "padding_bits",
-    "raw",
-    "subproto",
-    "insproto",
-    "string",
-    "string_nl",
+// The fields besides the commands that read no element of their own, so that they open no group even with
+// a name: a call, a msg reference, and the strings and bytes, which are one item each.
+constexpr std::array<std::string_view, 7> K_types_without_group{
+    "call", "msg", "raw", "subproto", "insproto", "string", "string_nl",
 };
+
+bool is_without_group(std::string_view type_word) {
+    return find_command(type_word) != nullptr ||
+           std::ranges::find(K_types_without_group, type_word) != K_types_without_group.end();
+}
 
 template <class T_table>
 auto find_key_word(const T_table& table, std::string_view key_word) {
@@ -150,8 +131,7 @@ void compute_frame_to_functions(const T_type_definitions& type_definitions, cons
         return;
     }
     field.P_frame_to_field_fct = frame_to_field_other;
-    field.opens_group = field.basic_type_bit_size < 0 && !field.name.empty() &&
-                        std::ranges::find(K_types_without_group, field.type) == K_types_without_group.end();
+    field.opens_group = field.basic_type_bit_size < 0 && !field.name.empty() && !is_without_group(field.type);
     if (field.P_frame_to_any_fct == nullptr) {
         field.P_frame_to_any_fct = get_type_handler(type_definitions, field);
     }

@@ -65,6 +65,18 @@ std::string build_struct_fields(const T_parser& parser, T_fields& fields,
 std::string build_field(const T_parser& parser, std::string first_word, T_field_type_name& field,
                         bool must_read_next);
 
+// The readers of the commands' rows (language/command_table.cpp), after the command word.
+// A text up to ";", as most commands take.
+void build_text_command(const T_parser& parser, T_field_type_name& field);
+// "++" or "--".
+void build_output(const T_parser& parser, T_field_type_name& field);
+// big_endian, little_endian or as_host.
+void build_byte_order(const T_parser& parser, T_field_type_name& field);
+// A variable's name, then "= EXPRESSION".
+void build_set(const T_parser& parser, T_field_type_name& field);
+// The name of a function of two parameters that returns nothing, or nothing for no decoder.
+void build_decoder(const T_parser& parser, T_field_type_name& field);
+
 // A field or a variable, whose type word is in `field.type`. A constant's name may hold ":".
 void build_plain_field(const T_parser& parser, T_field_type_name& field, bool is_const);
 // "= EXPRESSION"

@@ -4,6 +4,7 @@
 
 #include "common/trace.h"
 #include "language/build_definitions.h"
+#include "language/command_table.h"
 
 namespace morvane {
 namespace {
@@ -23,11 +24,6 @@ void read_command_text(const T_parser& parser, T_field_type_name& field) {
                read_token_expression_any(parser.is, field.name));
 }
 
-void build_text_command(const T_parser& parser, T_field_type_name& field) {
-    read_command_text(parser, field);
-    end_command(parser, field);
-}
-
 void build_return(const T_parser& parser, T_field_type_name& field) {
     if (parser.return_type != "void") {
         read_command_text(parser, field);
@@ -36,16 +32,6 @@ void build_return(const T_parser& parser, T_field_type_name& field) {
         }
         field.return_expression.build_expression(parser.type_definitions, field.name);
     }
-    end_command(parser, field);
-}
-
-void build_output(const T_parser& parser, T_field_type_name& field) {
-    field.name = read_token_key_word_specified(parser.is, {"++", "--"});
-    end_command(parser, field);
-}
-
-void build_byte_order(const T_parser& parser, T_field_type_name& field) {
-    field.name = read_token_key_word_specified(parser.is, {"big_endian", "little_endian", "as_host"});
     end_command(parser, field);
 }
 
@@ -66,30 +52,6 @@ void build_call(const T_parser& parser, T_field_type_name& field) {
                read_token_parameters_vector(parser.is, arguments, E_parser_cfg_parameters));
     for (const std::string& argument : arguments) {
         field.fct_parameters.emplace_back().build_expression(parser.type_definitions, argument);
-    }
-    end_command(parser, field);
-}
-
-void build_set(const T_parser& parser, T_field_type_name& field) {
-    M_CHECK_AS("read_token_left_any(is, field_type_name.name)", read_token_left_any(parser.is, field.name));
-    build_value_expression(parser, field);
-    end_command(parser, field);
-}
-
-void build_decoder(const T_parser& parser, T_field_type_name& field) {
-    M_CHECK_AS("read_token_function_name (is, decoder_function_name)",
-               read_token_function_name(parser.is, field.name));
-    if (!field.name.empty()) {
-        const T_function_definition* P_function = parser.type_definitions.get_P_function(field.name);
-        if (P_function == nullptr) {
-            M_FATAL(field.name << " is not a function.");
-        }
-        if (P_function->parameters.size() != 2) {
-            M_FATAL(field.name << " must have 2 parameters.");
-        }
-        if (!P_function->is_void()) {
-            M_FATAL(field.name << " must not return anything.");
-        }
     }
     end_command(parser, field);
 }
@@ -175,30 +137,12 @@ constexpr T_statement K_statements[] = {
     {"break", end_command},
     {"continue", end_command},
     {"return", build_return},
-    {"print", build_text_command},
-    {"debug_print", build_text_command},
-    {"chat", build_text_command},
-    {"note", build_text_command},
-    {"warning", build_text_command},
-    {"error", build_text_command},
-    {"fatal", build_text_command},
-    {"output", build_output},
-    {"byte_order", build_byte_order},
-    {"save_position", build_text_command},
-    {"goto_position", build_text_command},
-    {"move_position_bytes", build_text_command},
-    {"move_position_bits", build_text_command},
     {"move_position", refuse_former_command},
-    {"check_eof_distance_bytes", build_text_command},
-    {"check_eof_distance_bits", build_text_command},
     {"check_eof_distance", refuse_former_command},
-    {"chrono", build_text_command},
     {"call", build_call},
-    {"set", build_set},
     {"struct", build_inline_struct},
     {"switch", build_inline_switch},
     {"switch_expr", build_inline_switch},
-    {"decoder", build_decoder},
     {"if", build_control},
     {"while", build_control},
     {"loop_size_bytes", build_control},
@@ -232,6 +176,45 @@ std::string read_next_word(std::istream& is) {
 
 }  // namespace
 
+void build_text_command(const T_parser& parser, T_field_type_name& field) {
+    read_command_text(parser, field);
+    end_command(parser, field);
+}
+
+void build_output(const T_parser& parser, T_field_type_name& field) {
+    field.name = read_token_key_word_specified(parser.is, {"++", "--"});
+    end_command(parser, field);
+}
+
+void build_byte_order(const T_parser& parser, T_field_type_name& field) {
+    field.name = read_token_key_word_specified(parser.is, {"big_endian", "little_endian", "as_host"});
+    end_command(parser, field);
+}
+
+void build_set(const T_parser& parser, T_field_type_name& field) {
+    M_CHECK_AS("read_token_left_any(is, field_type_name.name)", read_token_left_any(parser.is, field.name));
+    build_value_expression(parser, field);
+    end_command(parser, field);
+}
+
+void build_decoder(const T_parser& parser, T_field_type_name& field) {
+    M_CHECK_AS("read_token_function_name (is, decoder_function_name)",
+               read_token_function_name(parser.is, field.name));
+    if (!field.name.empty()) {
+        const T_function_definition* P_function = parser.type_definitions.get_P_function(field.name);
+        if (P_function == nullptr) {
+            M_FATAL(field.name << " is not a function.");
+        }
+        if (P_function->parameters.size() != 2) {
+            M_FATAL(field.name << " must have 2 parameters.");
+        }
+        if (!P_function->is_void()) {
+            M_FATAL(field.name << " must not return anything.");
+        }
+    }
+    end_command(parser, field);
+}
+
 std::string build_field(const T_parser& parser, std::string first_word, T_field_type_name& field,
                         bool must_read_next) {
     M_TRACE_ENTER("build_field", first_word);
@@ -240,8 +223,11 @@ std::string build_field(const T_parser& parser, std::string first_word, T_field_
     field.type = parser.type_definitions.get_final_type(first_word);
     const bool is_if = field.type == "if";
 
+    const T_command* P_command = find_command(field.type);
     const T_statement* P_statement = std::ranges::find(K_statements, field.type, &T_statement::key_word);
-    if (P_statement != std::end(K_statements)) {
+    if (P_command != nullptr && P_command->read != nullptr) {
+        P_command->read(parser, field);
+    } else if (P_statement != std::end(K_statements)) {
         P_statement->build(parser, field);
     } else if (is_a_bitfield_key_word(field.type)) {
         build_inline_bitfield(parser, field);

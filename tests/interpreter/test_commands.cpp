@@ -280,5 +280,38 @@ TEST(Commands, ChronoPrintsItsTimingText) {
     EXPECT_EQ(interpreted.record.rfind("chrono step ", 0), 0u) << interpreted.record;
 }
 
+// A command has a name (its argument) and opens no group with it, as a struct or a named block would.
+TEST(Commands, NoCommandOpensAGroup) {
+    for (const std::string_view command : {
+             "set x = 2 ;",
+             "padding_bits pad ;",
+             "debug_print \"d\" ;",
+             "print \"p\" ;",
+             "chat \"c\" ;",
+             "note \"n\" ;",
+             "warning \"w\" ;",
+             "error \"e\" ;",
+             "fatal \"f\" ;",
+             "output ++ ;",
+             "byte_order little_endian ;",
+             "decoder decoder_utf16le ;",
+             "save_position here ;",
+             "goto_position here ;",
+             "move_position_bytes 0 ;",
+             "move_position_bits 0 ;",
+             "check_eof_distance_bytes 1 ;",
+             "check_eof_distance_bits 8 ;",
+             "chrono step ;",
+         }) {
+        const std::string description = "var uint8 x = 1 ; save_position here ; " + std::string(command);
+        const T_interpreted interpreted = interpret_row(description, "41");
+        EXPECT_EQ(interpreted.record.find("{ "), std::string::npos) << command << '\n' << interpreted.record;
+        // Each is read and runs; fatal fails its field, by design.
+        EXPECT_EQ(interpreted.err.find("Error"), command.starts_with("fatal") ? 0 : std::string::npos)
+            << command << '\n'
+            << interpreted.err;
+    }
+}
+
 }  // namespace
 }  // namespace morvane::test

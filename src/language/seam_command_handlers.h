@@ -1,5 +1,6 @@
-// The type handlers of the commands, for the command table. Each has the field-handler contract: false
-// means the command failed and has said why, in an "Error" line on os_err and to the builder.
+// Seam to interpreter/: the handlers that run the commands, named by the rows of the command table and
+// defined in interpreter/. Each has the field-handler contract: false means the command failed and has
+// said why, in an "Error" line on os_err and to the builder.
 #pragma once
 
 #include <string_view>

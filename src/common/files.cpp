@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "common/bounds.h"
 #include "common/byte_interpret_common_fatal.h"
@@ -34,9 +35,40 @@ int get_files_in_dir(const std::string& dir_name, const std::string& begin_file_
     return 0;
 }
 
-std::string read_whole_file(const std::string& path) {
+namespace {
+
+// Why a path that is there but is not a regular file is not read; empty for a regular file, or for
+// nothing at all, which the opening reports.
+const char* get_not_regular_reason(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);  // fails for all but regular files
+    switch (fs::status(path, error).type()) {
+        case fs::file_type::regular:
+        case fs::file_type::not_found:
+            return "";
+        case fs::file_type::directory:
+            return " : it is a directory, not a regular file";
+        case fs::file_type::fifo:
+            return " : it is a FIFO, not a regular file";
+        case fs::file_type::socket:
+            return " : it is a socket, not a regular file";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return " : it is a device, not a regular file";
+        default:
+            return error ? " : its type cannot be known" : " : it is not a regular file";
+    }
+}
+
+}  // namespace
+
+std::string read_whole_file(const std::string& path) {
+    // Asked before it is opened: opening a FIFO waits for a writer, for ever.
+    if (const std::string_view reason = get_not_regular_reason(path); !reason.empty()) {
+        M_FATAL("Impossible to open file " << path << reason);
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream file;
     if (!error) {
         file.open(path);

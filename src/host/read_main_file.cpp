@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "common/byte_interpret_common_fatal.h"
 #include "common/byte_interpret_parse.h"
+#include "common/files.h"
 #include "common/trace.h"
 #include "host/main_file_header.h"
 #include "interpreter/byte_interpret.h"
@@ -104,12 +103,7 @@ void read_file_velk(const std::string& file_name, T_morvane_protocol_data& proto
     C_trace_level_temporary protocol_level;
     C_trace_level_temporary definitions_level;
     M_TRACE_ENTER("read_file_velk", file_name);
-    std::ifstream file(file_name);
-    if (!file) {
-        M_FATAL("Impossible to open file " << file_name);
-    }
-    std::istringstream is(std::string(std::istreambuf_iterator<char>(file), {}));
-    file.close();
+    std::istringstream is(read_whole_file(file_name));
 
     read_file_velk_until_types(is, protocol_data, protocol_data.ws_data.tap_data.stats);
 

@@ -1,6 +1,7 @@
 // Start-up in the real tshark: the trace file, the description directory, registration of protocols
 // and fields, and the descriptions that are refused without costing the analyser or their neighbours.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/e2e_rig.h"
@@ -375,6 +377,26 @@ TEST(E2eRegistration, FailureInAnIncludeIsLocatedAndTheNextFileGoesOn) {
                               "FATAL :  Unexpected field type no_such_type (no_such_type) at "),
               std::string::npos)
         << result.err;
+}
+
+// Only a regular file is read as a main file, as an include is: a FIFO would hold the start-up for
+// ever, so it is not even opened. The pop-up says why.
+TEST(E2eRegistration, MainFileThatIsNoRegularFileIsRefusedAndSaysWhy) {
+    C_e2e_rig rig({{"vt.velk", K_sound}}, udp_capture({hex("0102")}));
+    ASSERT_EQ(mkfifo((rig.home() / "b.velk").c_str(), 0644), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(rig.home() / "d.velk"));
+    const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "_ws.col.Info"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "50001 > 47100 [1]\n");
+    for (const auto& [name, kind] : {std::pair{"b.velk", "a FIFO"}, std::pair{"d.velk", "a directory"}}) {
+        const std::string path = rig.home().string() + "/" + name;
+        EXPECT_NE(result.err.find(path + " \n\nThe given protocol is NOT available.\n"), std::string::npos)
+            << result.err;
+        EXPECT_NE(
+            result.err.find("Impossible to open file " + path + " : it is " + kind + ", not a regular file"),
+            std::string::npos)
+            << result.err;
+    }
 }
 
 TEST(E2eRegistration, TwentyOneFilesLeaveTheLastOut) {

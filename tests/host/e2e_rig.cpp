@@ -49,6 +49,16 @@ T_bytes ip_frame(std::uint8_t protocol, const T_bytes& segment) {
     return frame;
 }
 
+T_bytes udp_frame(std::uint16_t port, const T_bytes& payload) {
+    T_bytes segment;
+    put_be(segment, 50001, 2);
+    put_be(segment, port, 2);
+    put_be(segment, 8 + payload.size(), 2);
+    put_be(segment, 0, 2);
+    segment.insert(segment.end(), payload.begin(), payload.end());
+    return ip_frame(17, segment);
+}
+
 std::string pcap(const std::vector<T_bytes>& frames, int snap) {
     std::string out;
     put_le(out, 0xa1b2c3d4, 4);
@@ -87,17 +97,25 @@ std::string without_run_details(const std::string& line) {
 }
 
 // The lines of standard error that are not reports: a report is a pop-up, which the plugin ends with the
-// address of its documentation, or one line that the program gives about what it was asked.
+// address of its documentation, or what the program says of what it was asked: a line of its own and the
+// indented lines under it (such as the list of statistics), which are no log line of the analyser's.
 std::vector<std::string> unreported_lines(const std::string& err) {
     static const std::regex K_popup(
         R"((tshark|sharkd): [^]*?\nMore information could be available at [^\n]*\n?)");
     std::istringstream lines(std::regex_replace(err, K_popup, ""));
     std::vector<std::string> unreported;
+    bool in_report = false;
     for (std::string line; std::getline(lines, line);) {
         // sharkd also repeats each capture it is asked to load.
-        if (!line.empty() && !line.starts_with("tshark: ") && !line.starts_with("sharkd: ") &&
-            !line.starts_with("load: filename=")) {
-            unreported.push_back(without_run_details(line));
+        if (line.starts_with("tshark: ") || line.starts_with("sharkd: ") ||
+            line.starts_with("load: filename=")) {
+            in_report = true;
+        } else if (!in_report || !(line.starts_with(' ') || line.starts_with('\t')) ||
+                   line.starts_with(" ** ")) {
+            in_report = false;
+            if (!line.empty()) {
+                unreported.push_back(without_run_details(line));
+            }
         }
     }
     return unreported;
@@ -128,15 +146,17 @@ T_bytes text_bytes(const std::string& text) {
 std::string udp_capture(const std::vector<T_bytes>& payloads, int keep, std::uint16_t port) {
     std::vector<T_bytes> frames;
     for (const T_bytes& payload : payloads) {
-        T_bytes segment;
-        put_be(segment, 50001, 2);
-        put_be(segment, port, 2);
-        put_be(segment, 8 + payload.size(), 2);
-        put_be(segment, 0, 2);
-        segment.insert(segment.end(), payload.begin(), payload.end());
-        frames.push_back(ip_frame(17, segment));
+        frames.push_back(udp_frame(port, payload));
     }
     return pcap(frames, keep < 0 ? -1 : 42 + keep);
+}
+
+std::string udp_capture_to(const std::vector<std::uint16_t>& ports, const T_bytes& payload) {
+    std::vector<T_bytes> frames;
+    for (const std::uint16_t port : ports) {
+        frames.push_back(udp_frame(port, payload));
+    }
+    return pcap(frames, -1);
 }
 
 std::string tcp_capture(const std::vector<T_bytes>& segments, std::uint16_t port) {

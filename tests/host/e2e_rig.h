@@ -21,6 +21,8 @@ T_bytes text_bytes(const std::string& text);
 
 // One UDP datagram per payload, to `port`; `keep` cuts each after that many payload bytes.
 std::string udp_capture(const std::vector<T_bytes>& payloads, int keep = -1, std::uint16_t port = K_e2e_port);
+// One datagram of `payload` to each port, in this order.
+std::string udp_capture_to(const std::vector<std::uint16_t>& ports, const T_bytes& payload);
 // One TCP stream to `port`, one segment per element.
 std::string tcp_capture(const std::vector<T_bytes>& segments, std::uint16_t port = K_e2e_port);
 // One Ethernet frame per payload, of that type; what pads a frame to its minimum is the payload's.

@@ -108,7 +108,8 @@ void ask_for_more(packet_info* pinfo, std::int64_t total_length, int length) {
 
 void set_packet_id(const T_message& message, const std::string& packet_id) {
     M_TRACE_ENTER("cpp_dissect_morvane_set_packet_id_str", packet_id);
-    col_append_lstr(message.pinfo->cinfo, COL_INFO, " ", to_utf8(packet_id).c_str(), COL_ADD_LSTR_TERMINATOR);
+    // The first text of a packet without ports has no blank before it.
+    col_append_sep_str(message.pinfo->cinfo, COL_INFO, " ", to_utf8(packet_id).c_str());
 }
 
 // A port variable that is missing leaves its port as it was.

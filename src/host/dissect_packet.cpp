@@ -14,6 +14,7 @@
 #include "frame/T_frame_data.h"
 #include "host/analyser_call.h"
 #include "host/dissect_message.h"
+#include "host/info_column.h"
 #include "interpreter/C_byte_interpret_builder.h"
 #include "language/byte_interpret_compute_expression.h"
 
@@ -70,14 +71,6 @@ int dissect_one_message(T_morvane_protocol_data& protocol_data, const T_message_
     const int result = dissect_message_guarded(protocol_data, message, pinfo, tree, msg_idx);
     M_TRACE("velk_debug dissect- " << abbrev << " (" << pinfo->num << "/" << msg_idx << ") ");
     return result;
-}
-
-// "source > destination", as "%d > %d" writes the ports, without the cost of a printf.
-void set_info_ports(packet_info* pinfo) {
-    std::string text;
-    append_integer(text, static_cast<int>(pinfo->srcport));
-    append_integer(text.append(" > "), static_cast<int>(pinfo->destport));
-    col_add_str(pinfo->cinfo, COL_INFO, text.c_str());
 }
 
 bool take_by_heuristic_function(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb) {
@@ -176,7 +169,7 @@ int dissect_morvane_proto(int proto_idx, tvbuff_t* tvb, packet_info* pinfo, prot
     M_TRACE_ENTER("dissect_morvane_proto", protocol_data.proto_abbrev << " " << proto_idx << " " << tvb << " "
                                                                       << pinfo << " " << tree);
     col_set_str(pinfo->cinfo, COL_PROTOCOL, protocol_data.proto_short_name.c_str());
-    set_info_ports(pinfo);
+    begin_info_column(protocol_data, pinfo);
 
     const int packet_length = static_cast<int>(tvb_captured_length(tvb));
     // One budget for the whole packet, whatever the number of messages and of protocols inside it.
@@ -199,6 +192,7 @@ int dissect_morvane_proto(int proto_idx, tvbuff_t* tvb, packet_info* pinfo, prot
             break;
         }
     }
+    keep_info_column(protocol_data, pinfo);
     // The messages stopped at what was captured of the packet.
     if (!wants_more_data && tvb_captured_length(tvb) < tvb_reported_length(tvb)) {
         show_packet_cut(tvb, pinfo, tree);

@@ -121,6 +121,35 @@ TEST(E2eDissection, TotalLengthFramesTheStreamWhateverTheBody) {
     EXPECT_EQ(rig.values("frame.number", {"-Y", "vt.malformed"}), std::vector<std::string>{"1"});
 }
 
+// The Info column holds the ports, when the packet has some, then the id of every message of the frame,
+// whether they come in one call or in two, as when TCP hands over a message that the frame ends and then
+// the next one.
+TEST(E2eDissection, InfoColumnHoldsThePortsIfAnyThenEveryMessageOfTheFrame) {
+    const T_bytes first = sized(1, {5, 6, 7});
+    T_bytes rest(first.begin() + 4, first.end());
+    for (const T_bytes& message : {sized(2, {8}), sized(3)}) {
+        rest.insert(rest.end(), message.begin(), message.end());
+    }
+    C_e2e_rig stream({{"vt.velk", sized_description("raw(*) rest ;").text()}},
+                     tcp_capture({T_bytes(first.begin(), first.begin() + 4), rest}));
+
+    T_description on_ethernet{"raw(*) rest ;", "",
+                              "PARENT_SUBFIELD ethertype\nPARENT_SUBFIELD_VALUES 34997\n" + K_sized,
+                              "uint16 size ;"};
+    T_bytes both = sized(7);
+    const T_bytes second = sized(8, {9});
+    both.insert(both.end(), second.begin(), second.end());
+    C_e2e_rig portless({{"vt.velk", on_ethernet.text()}}, ethernet_capture({sized(7), both}, 0x88b5));
+
+    for (const std::vector<std::string>& tree :
+         {std::vector<std::string>{}, std::vector<std::string>{"-V"}}) {
+        EXPECT_EQ(stream.values("_ws.col.Info", tree),
+                  (std::vector<std::string>{"50001 > 47100 [1] [TCP segment of a reassembled PDU]",
+                                            "50001 > 47100 [1] [2] [3]"}));
+        EXPECT_EQ(portless.values("_ws.col.Info", tree), (std::vector<std::string>{"[7]", "[7] [8]"}));
+    }
+}
+
 TEST(E2eDissection, ShortHeaderWaitsForTheNextSegment) {
     const T_description description = sized_description("uint8 v ;");
     C_e2e_rig rig({{"vt.velk", description.text()}}, tcp_capture({hex("01"), hex("0004"), hex("09")}));

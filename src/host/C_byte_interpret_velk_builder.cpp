@@ -118,6 +118,7 @@ void C_byte_interpret_velk_builder_base::interpret_builder_missing_data(const T_
                                                                         const T_field_type_name& /*field*/,
                                                                         const T_data_names& /*names*/,
                                                                         std::string_view message) {
+    A_has_missed_data = true;
     if (A_P_protocol_data == nullptr) {
         return;
     }

@@ -29,6 +29,8 @@ public:
     // A complete message shows missing data as an error instead of asking for more bytes.
     void set_complete_msg(bool complete_msg) { A_complete_msg = complete_msg; }
     bool get_complete_msg() const { return A_complete_msg; }
+    // Whether the interpretation ran out of data.
+    bool has_missed_data() const { return A_has_missed_data; }
 
     void interpret_builder_missing_data(const T_context& context, const T_field_type_name& field,
                                         const T_data_names& names, std::string_view message) override;
@@ -48,6 +50,7 @@ protected:
     proto_tree* A_tree;
     proto_tree* A_root_tree;
     bool A_complete_msg = false;
+    bool A_has_missed_data = false;
 };
 
 class C_byte_interpret_velk_builder : public C_byte_interpret_velk_builder_base {

@@ -59,6 +59,8 @@ struct T_message {
     packet_info* pinfo;
     proto_tree* tree;
     std::ostream& os;
+    bool is_packet_cut;  // the capture kept less than the packet had
+    bool& is_cut;        // the message ran into the end of what the capture kept
 };
 
 std::string to_utf8(const std::string& text) {
@@ -262,6 +264,8 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
         throw;
     }
     builder.flush_items();
+    // A message of a total length ends within the bytes kept, whatever its body reads.
+    message.is_cut = message.is_packet_cut && !has_total_length && builder.has_missed_data();
     const std::int64_t unread = static_cast<std::int64_t>(size);
     const std::int64_t item_length = message.length - unread - trailing;
     call_analyser([&] { proto_item_set_len(P_protocol_item, static_cast<gint>(item_length)); });
@@ -276,15 +280,25 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
 }  // namespace
 
 int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, const guint8* P_bytes,
-                        int length, packet_info* pinfo, proto_tree* tree, int msg_idx) {
+                        int length, packet_info* pinfo, proto_tree* tree, int msg_idx, bool& is_cut) {
     M_TRACE_ENTER("cpp_dissect_morvane", protocol_data.proto_abbrev
                                              << " (" << pinfo->num << "/" << msg_idx << ", " << tvb << ", "
                                              << static_cast<const void*>(P_bytes) << ", " << length << ", "
                                              << pinfo << ", " << tree << ")");
     M_TRACE("proto_idx = " << protocol_data.proto_idx);
-    T_message message{protocol_data, tvb, P_bytes, length, pinfo, tree, get_trace_or_null_stream()};
+    is_cut = false;
+    T_message message{protocol_data,
+                      tvb,
+                      P_bytes,
+                      length,
+                      pinfo,
+                      tree,
+                      get_trace_or_null_stream(),
+                      tvb_captured_length(tvb) < tvb_reported_length(tvb),
+                      is_cut};
+    // Only the body tells whether a message of a packet the capture cut was cut itself.
     const bool is_full_pass_needed = !protocol_data.global_data_type.empty() || tree != nullptr ||
-                                     protocol_data.can_call_sub_dissector ||
+                                     protocol_data.can_call_sub_dissector || message.is_packet_cut ||
                                      protocol_data.ws_data.tap_data.is_stats_tree_active();
 
     T_message_states states =
@@ -312,6 +326,7 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
         std::size_t size = static_cast<std::size_t>(length);
         const T_kept_texts& kept = get_kept_texts(protocol_data);
         if (!interpret_kept_text(message, data, kept.header_text, kept.header, size)) {
+            is_cut = message.is_packet_cut && header_builder.has_missed_data();
             M_TRACE_WARNING("Error during interpret_bytes for the header, could be not enough data");
             return 0;
         }

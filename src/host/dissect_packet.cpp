@@ -42,10 +42,10 @@ T_message_bytes get_message_bytes(tvbuff_t* tvb, int offset) {
 
 // Whatever a message throws ends with it, but the analyser's own exceptions, which go back to it.
 int dissect_message_guarded(T_morvane_protocol_data& protocol_data, const T_message_bytes& message,
-                            packet_info* pinfo, proto_tree* tree, int msg_idx) {
+                            packet_info* pinfo, proto_tree* tree, int msg_idx, bool& is_cut) {
     try {
         return cpp_dissect_morvane(protocol_data, message.tvb, message.P_bytes, message.length, pinfo, tree,
-                                   msg_idx);
+                                   msg_idx, is_cut);
     } catch (const C_analyser_exception&) {
         throw;
     } catch (const std::exception& exception) {
@@ -57,7 +57,7 @@ int dissect_message_guarded(T_morvane_protocol_data& protocol_data, const T_mess
 }
 
 int dissect_one_message(T_morvane_protocol_data& protocol_data, const T_message_bytes& message,
-                        packet_info* pinfo, proto_tree* tree, int msg_idx) {
+                        packet_info* pinfo, proto_tree* tree, int msg_idx, bool& is_cut) {
     const std::string& abbrev = protocol_data.proto_abbrev;
     M_TRACE_ENTER("dissect_morvane_proto", abbrev << " (" << pinfo->num << "/" << msg_idx << ", "
                                                   << message.tvb << ", " << pinfo << ", " << tree << ")");
@@ -68,7 +68,7 @@ int dissect_one_message(T_morvane_protocol_data& protocol_data, const T_message_
         return 0;
     }
     M_TRACE("velk_debug dissect+ " << abbrev << " (" << pinfo->num << "/" << msg_idx << ") ");
-    const int result = dissect_message_guarded(protocol_data, message, pinfo, tree, msg_idx);
+    const int result = dissect_message_guarded(protocol_data, message, pinfo, tree, msg_idx, is_cut);
     M_TRACE("velk_debug dissect- " << abbrev << " (" << pinfo->num << "/" << msg_idx << ") ");
     return result;
 }
@@ -176,9 +176,12 @@ int dissect_morvane_proto(int proto_idx, tvbuff_t* tvb, packet_info* pinfo, prot
     const C_step_budget_temporary packet_budget(static_cast<std::size_t>(packet_length));
     int offset = 0;
     bool wants_more_data = false;
+    bool is_message_cut = false;
     for (int msg_idx = 0;; ++msg_idx) {
         const T_message_bytes message = get_message_bytes(tvb, offset);
-        const int consumed = dissect_one_message(protocol_data, message, pinfo, tree, msg_idx);
+        bool is_cut = false;
+        const int consumed = dissect_one_message(protocol_data, message, pinfo, tree, msg_idx, is_cut);
+        is_message_cut = is_message_cut || is_cut;
         if (pinfo->desegment_len != 0) {
             M_TRACE("Not enougth data to read the message. Wait for the next segment.");
             pinfo->desegment_offset += offset;
@@ -192,11 +195,11 @@ int dissect_morvane_proto(int proto_idx, tvbuff_t* tvb, packet_info* pinfo, prot
             break;
         }
     }
-    keep_info_column(protocol_data, pinfo);
-    // The messages stopped at what was captured of the packet.
-    if (!wants_more_data && tvb_captured_length(tvb) < tvb_reported_length(tvb)) {
+    // A message stopped at what was captured of the packet; one that asked for more waits for it.
+    if (is_message_cut && !wants_more_data) {
         show_packet_cut(tvb, pinfo, tree);
     }
+    keep_info_column(protocol_data, pinfo);
     return wants_more_data && offset == 0 ? 1 : offset;
 }
 

@@ -156,15 +156,24 @@ TEST(E2eDissection, ShortHeaderWaitsForTheNextSegment) {
     EXPECT_EQ(rig.values("vt.v"), (std::vector<std::string>{"", "", "9"}));
 }
 
+// A packet the capture cut is marked so when a message was cut, with a tree or without, and only then.
 TEST(E2eDissection, CutByTheCaptureShowsWhatItHasAndThatItWasCut) {
     T_bytes payload = hex("0102");
     payload.resize(902, 0);
     payload.push_back(3);
+    const std::string K_marker = "[Packet size limited during capture]";
     C_e2e_rig rig({{"vt.velk", T_description{"uint8 a ; raw(900) r ; uint8 z ;"}.text()}},
                   udp_capture({payload}, 10));
     EXPECT_EQ(rig.values("vt.a"), std::vector<std::string>{"2"});
     EXPECT_EQ(rig.values("vt.z"), std::vector<std::string>{""});
     EXPECT_EQ(rig.values("frame.number", {"-Y", "_ws.short"}), std::vector<std::string>{"1"});
+    EXPECT_NE(rig.tshark({}).out.find(K_marker), std::string::npos);
+
+    // Every message ended before the cut.
+    C_e2e_rig whole({{"vt.velk", T_description{"uint8 a ;"}.text()}}, udp_capture({payload}, 10));
+    EXPECT_EQ(whole.values("vt.a"), std::vector<std::string>{"2"});
+    EXPECT_EQ(whole.values("frame.number", {"-Y", "_ws.short"}), std::vector<std::string>{});
+    EXPECT_EQ(whole.tshark({}).out.find(K_marker), std::string::npos);
 }
 
 TEST(E2eDissection, MainTypeByPortAndTitle) {

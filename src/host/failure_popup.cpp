@@ -4,12 +4,15 @@
 #include <wsutil/report_message.h>
 
 #include "common/documentation_address.h"
+#include "host/valid_utf8.h"
 
 namespace morvane {
 
 void show_failure_message(const std::string& text) {
-    const std::string shown =
+    // A file name, or a text of a description, may hold bytes that are not UTF-8.
+    std::string shown =
         text + "\n\nMore information could be available at " + documentation_address("troubleshooting.md");
+    make_valid_utf8(shown);
     report_failure("%s", shown.c_str());
 }
 

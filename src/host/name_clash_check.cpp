@@ -14,6 +14,7 @@
 
 #include "host/field_registration.h"
 #include "host/filter_name_rules.h"
+#include "host/valid_utf8.h"
 
 namespace morvane {
 namespace {
@@ -159,7 +160,8 @@ std::string find_protocol_clash(const T_morvane_protocol_data& protocol_data) {
         if (std::string holder = find_heuristic_list(abbrev); !holder.empty()) {
             return get_taken_text("PROTOABBREV", abbrev, holder);
         }
-        const std::string table_name = abbrev + "." + protocol_data.subfield_name;
+        std::string table_name = abbrev + "." + protocol_data.subfield_name;
+        make_valid_utf8(table_name);  // as registration makes it
         if (std::string holder = find_dissector_table_by_name(table_name); !holder.empty()) {
             return get_taken_text("SUBFIELD", table_name, holder);
         }

@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "common/trace.h"
 #include "host/main_file_header.h"
+#include "host/valid_utf8.h"
 #include "interpreter/byte_interpret.h"
 #include "language/byte_interpret_build_types.h"
 #include "language/byte_interpret_build_types_context.h"
@@ -80,6 +81,24 @@ void read_type_definitions(std::istream& is, T_type_definitions& type_definition
     }
 }
 
+// The analyser shows these as they are given, and its outputs are UTF-8: each sequence that is not is
+// replaced, as in the texts of dissection. Made here, so that the names asked of the analyser, and
+// compared with each other, are those it is given.
+void make_header_texts_valid_utf8(T_morvane_protocol_data& protocol_data) {
+    make_valid_utf8(protocol_data.proto_name);
+    make_valid_utf8(protocol_data.proto_short_name);
+    for (T_stats_group& group : protocol_data.ws_data.tap_data.stats.groups) {
+        make_valid_utf8(group.name);
+        for (T_stats_sub_group& sub_group : group.sub_groups) {
+            make_valid_utf8(sub_group.name);
+            make_valid_utf8(sub_group.full_name);
+            for (T_stats_topic& topic : sub_group.topics) {
+                make_valid_utf8(topic.name);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void check_header_names(const T_morvane_protocol_data_base& data) {
@@ -106,6 +125,7 @@ void read_file_velk(const std::string& file_name, T_morvane_protocol_data& proto
     std::istringstream is(read_whole_file(file_name));
 
     read_file_velk_until_types(is, protocol_data, protocol_data.ws_data.tap_data.stats);
+    make_header_texts_valid_utf8(protocol_data);
 
     protocol_level.set(protocol_data.debug_level);
     const std::string base_name = get_base_name(file_name);

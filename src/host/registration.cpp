@@ -17,6 +17,7 @@
 #include "host/field_registration.h"
 #include "host/name_clash_check.h"
 #include "host/read_main_file.h"
+#include "host/valid_utf8.h"
 #include "language/byte_interpret_build_types_context.h"
 
 namespace morvane {
@@ -52,6 +53,8 @@ void register_expert_infos(T_morvane_protocol_data& protocol_data) {
 void register_subdissector_table(T_morvane_protocol_data& protocol_data) {
     protocol_data.subfield_table_name = protocol_data.proto_abbrev + "." + protocol_data.subfield_name;
     protocol_data.subfield_table_ui_name = protocol_data.proto_short_name + " " + protocol_data.subfield_name;
+    make_valid_utf8(protocol_data.subfield_table_name);
+    make_valid_utf8(protocol_data.subfield_table_ui_name);
     M_TRACE("register_dissector_table " << protocol_data.subfield_table_name << " "
                                         << protocol_data.subfield_table_ui_name);
     T_subdissector_data& subdissector_data = protocol_data.ws_data.subdissector_data;

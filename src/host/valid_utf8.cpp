@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace morvane {
 
@@ -48,6 +49,13 @@ std::string_view get_valid_utf8(std::string_view text, std::string& buffer) {
     buffer = P_valid;
     g_free(P_valid);
     return buffer;
+}
+
+void make_valid_utf8(std::string& text) {
+    std::string buffer;
+    if (get_valid_utf8(text, buffer).data() != text.data()) {
+        text = std::move(buffer);
+    }
 }
 
 }  // namespace morvane

@@ -399,6 +399,71 @@ TEST(E2eRegistration, MainFileThatIsNoRegularFileIsRefusedAndSaysWhy) {
     }
 }
 
+// Well formed UTF-8: each lead byte followed by as many continuation bytes as it announces. (Overlong
+// forms and surrogates do not arise from a replacement, so they are not looked for.)
+bool is_utf8(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t size = lead < 0x80         ? 1
+                                 : lead >> 5 == 0x6  ? 2
+                                 : lead >> 4 == 0xe  ? 3
+                                 : lead >> 3 == 0x1e ? 4
+                                                     : 0;
+        if (size == 0 || at + size > text.size()) {
+            return false;
+        }
+        for (std::size_t i = 1; i < size; ++i) {
+            if ((static_cast<unsigned char>(text[at + i]) & 0xc0) != 0x80) {
+                return false;
+            }
+        }
+        at += size;
+    }
+    return true;
+}
+
+// Every text the analyser is given at registration is UTF-8, as those of dissection are: a byte that is
+// not is replaced, the same way. The names, compared and shown, are the replaced ones.
+TEST(E2eRegistration, TextsGivenAtRegistrationAreUtf8) {
+    const std::string bad = "\xff";
+    const std::string shown = "\xef\xbf\xbd";  // U+FFFD
+    T_description described{"uint8{name=W" + bad + "} w ; uint8{desc=D" + bad + "} x ; T_e e ;",
+                            "enum8 T_e { O" + bad + "NE 5 }"};
+    described.name = "vb";
+    described.header += "STATISTICS \"G" + bad + "\" [ \"A" + bad + "\" [ \"I" + bad + "d\" id ] ]\n";
+    described.header += "SUBFIELD s" + bad + " uint8 from w\n";
+    std::string text = replaced(described.text(), "Checked vb", "Checked " + bad + " vb");
+    text = replaced(text, "PROTOSHORTNAME VB", "PROTOSHORTNAME V" + bad + "B");
+    // The pop-up of a second file names the texts that clash after their replacement.
+    std::string twin = replaced(neighbour().text(), "Checked vb", "Checked \xfe vb");
+    twin = replaced(twin, "PROTOABBREV vb", "PROTOABBREV vc");
+    C_e2e_rig rig({{"vb.velk", text}, {"vc.velk", twin}}, udp_capture({hex("0102 03 05")}));
+
+    const std::string tree_name = "G" + shown + "/A" + shown;
+    const T_tshark_result result = rig.tshark({"-z", tree_name + ",tree"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string tree = rig.tshark({"-V"}).out;
+    for (const std::string& output : {result.out, result.err, tree, rig.glossary({"protocols"}).out,
+                                      rig.glossary({"fields"}).out, rig.glossary({"dissector-tables"}).out}) {
+        EXPECT_TRUE(is_utf8(output)) << output;
+    }
+    EXPECT_NE(result.out.find(" V" + shown + "B "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(tree_name + ":"), std::string::npos);
+    EXPECT_NE(result.out.find(" I" + shown + "d "), std::string::npos);
+    EXPECT_NE(tree.find("\nChecked " + shown + " vb"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("W" + shown + ": 2"), std::string::npos);
+    EXPECT_NE(tree.find("e: O" + shown + "NE (5)"), std::string::npos);
+    EXPECT_NE(result.err.find("PROTONAME Checked " + shown + " vb is already taken: the protocol Checked " +
+                              shown + " vb (vb) of the description "),
+              std::string::npos)
+        << result.err;
+    const std::string fields = rig.glossary({"fields"}).out;
+    EXPECT_NE(fields.find("W" + shown + "\tvb.w\tFT_UINT8\tvb\t"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("\tvb.x\tFT_UINT8\tvb\tBASE_DEC\t0x0\tD" + shown), std::string::npos);
+    EXPECT_NE(rig.glossary({"dissector-tables"}).out.find("vb.s" + shown + "\tV" + shown + "B s" + shown),
+              std::string::npos);
+}
+
 TEST(E2eRegistration, TwentyOneFilesLeaveTheLastOut) {
     std::map<std::string, std::string> files;
     for (int i = 0; i < 21; ++i) {

@@ -50,12 +50,16 @@ void attach_to_parent_subfield(const T_morvane_protocol_data& protocol_data,
     }
     const ftenum_t type = dissector_table_get_type(table);
     const bool has_integers = !parent.int_values.empty() || !parent.ranges.empty();
-    if ((has_integers && !is_an_integer_table(type)) ||
-        (!parent.string_values.empty() && !is_a_text_table(type))) {
-        show_failure_message(get_not_attached_text(protocol_data, "PARENT_SUBFIELD", parent.name,
-                                                   is_a_text_table(type)
-                                                       ? "because it takes texts, not numbers"
-                                                       : "because it does NOT take texts"));
+    // The reason names what was written: some tables take neither numbers nor texts.
+    const char* reason = nullptr;
+    if (has_integers && !is_an_integer_table(type)) {
+        reason = is_a_text_table(type) ? "because it takes texts, not numbers"
+                                       : "because it does NOT take numbers";
+    } else if (!parent.string_values.empty() && !is_a_text_table(type)) {
+        reason = "because it does NOT take texts";
+    }
+    if (reason != nullptr) {
+        show_failure_message(get_not_attached_text(protocol_data, "PARENT_SUBFIELD", parent.name, reason));
         return;
     }
     for (const std::int32_t value : parent.int_values) {

@@ -314,10 +314,16 @@ INSTANTIATE_TEST_SUITE_P(
             "automatically).\n\n\nMore information could be available at "},
         T_handoff_case{
             "number_for_a_text_table", "PARENT_SUBFIELD media_type\nPARENT_SUBFIELD_VALUES 5\n",
-            "Morvane dissector did NOT succeed to attach Checked vt to its PARENT_SUBFIELD media_type"},
+            "Morvane dissector did NOT succeed to attach Checked vt to its PARENT_SUBFIELD media_type "
+            "(because it takes texts, not numbers)."},
         T_handoff_case{
             "text_for_a_number_table", "PARENT_SUBFIELD tcp.port\nPARENT_SUBFIELD_VALUES \"abc\"\n",
-            "Morvane dissector did NOT succeed to attach Checked vt to its PARENT_SUBFIELD tcp.port"},
+            "Morvane dissector did NOT succeed to attach Checked vt to its PARENT_SUBFIELD tcp.port "
+            "(because it does NOT take texts)."},
+        T_handoff_case{
+            "number_for_a_table_of_neither", "PARENT_SUBFIELD can.subdissector\nPARENT_SUBFIELD_VALUES 5\n",
+            "Morvane dissector did NOT succeed to attach Checked vt to its PARENT_SUBFIELD can.subdissector "
+            "(because it does NOT take numbers)."},
         T_handoff_case{
             "table_as_heuristic", "PARENT_HEURISTIC udp.port\n",
             "Morvane dissector did NOT succeed to find parent heuristic dissector udp.port (because it "

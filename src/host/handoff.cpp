@@ -2,6 +2,7 @@
 
 #include <epan/packet.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -30,6 +31,20 @@ std::string get_not_attached_text(const T_morvane_protocol_data& protocol_data, 
 
 bool is_an_integer_table(ftenum_t type) {
     return type == FT_UINT8 || type == FT_UINT16 || type == FT_UINT24 || type == FT_UINT32;
+}
+
+// Larger keys never match in a table of that type.
+std::int64_t get_largest_key(ftenum_t type) {
+    switch (type) {
+        case FT_UINT8:
+            return 0xff;
+        case FT_UINT16:
+            return 0xffff;
+        case FT_UINT24:
+            return 0xffffff;
+        default:
+            return 0xffffffff;
+    }
 }
 
 bool is_a_text_table(ftenum_t type) {
@@ -70,8 +85,10 @@ void attach_to_parent_subfield(const T_morvane_protocol_data& protocol_data,
         const std::int32_t low = range.first;  // named, not bound: a trace line captures them
         const std::int32_t high = range.second;
         M_TRACE("PARENT_SUBFIELD_RANGE = " << low << " - " << high);
-        // In 64 bits, so that a range up to the largest value ends.
-        for (std::int64_t value = low; value <= high; ++value) {
+        // In 64 bits, so that a range up to the largest value ends; and up to the table's largest key,
+        // so that a wide range over a narrow table, such as the ports, does not hold the start-up.
+        const std::int64_t last = std::min<std::int64_t>(high, get_largest_key(type));
+        for (std::int64_t value = low; value <= last; ++value) {
             dissector_add_uint(name, static_cast<guint32>(value), handle);
         }
     }

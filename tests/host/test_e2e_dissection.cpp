@@ -429,11 +429,13 @@ TEST(E2eDissection, RangeAttachesEachValueAndEndsAtTheLargest) {
     T_description description{"uint8 v ;"};
     description.header =
         "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_RANGE 47101 47102\nPARENT_SUBFIELD_RANGE 9 8\n"
-        "PARENT_SUBFIELD_RANGE 2147483646 2147483647\nMSG_FROM_MAIN_TYPE T_msg\n" +
+        "PARENT_SUBFIELD_RANGE 2147483646 2147483647\nPARENT_SUBFIELD_RANGE 65534 2147483647\n"
+        "MSG_FROM_MAIN_TYPE T_msg\n" +
         T_description::K_one_complete_message;
-    for (const std::uint16_t port : {47100, 47101, 47102, 47103}) {
+    // The ports go up to 65535: the start-up does not go on to the two thousand millionth.
+    for (const std::uint16_t port : {47100, 47101, 47102, 47103, 65533, 65535}) {
         C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("0102")}, -1, port));
-        const bool attached = port == 47101 || port == 47102;
+        const bool attached = port == 47101 || port == 47102 || port == 65535;
         EXPECT_EQ(rig.values("vt.v"), std::vector<std::string>{attached ? "2" : ""}) << port;
     }
 }

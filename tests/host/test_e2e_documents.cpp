@@ -1,5 +1,6 @@
 // Every description that the documents show is loaded by the real tshark, and run over the packets
-// shown with it, so that no page can tell of a language the plugin no longer reads.
+// shown with it, so that no page can tell of a language the plugin no longer reads; and no link of
+// theirs leads nowhere.
 //
 // Each code block of docs/*.md is fenced, and the first word of its fence's info string says what it
 // holds; a block there that is indented, or fenced without a word, fails, so that no description
@@ -22,7 +23,8 @@
 //                      shows the protocol, from its first line to the end of the packet; the packets
 //                      apart by an empty line.
 //
-// Any other word (sh, text, ...) is a block that is not run.
+// Any other word (sh, text, ...) is a block that is not run. The links of the same pages to the
+// project's files lead to files that exist, and their anchors to headings of them.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -394,6 +396,61 @@ TEST_P(E2eDocuments, EveryDescriptionLoadsAndGivesItsTree) {
     C_document_run run(document);
     for (const T_block& block : blocks) {
         run.block(block);
+    }
+}
+
+// The anchor a heading gets: in lower case, without what is neither a letter, a digit, a blank, "-" nor
+// "_", the blanks made "-".
+std::string anchor_of(const std::string& heading) {
+    std::string anchor;
+    for (const char c : heading.substr(heading.find_first_not_of('#'))) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') {
+            anchor.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        } else if (c == ' ' && !anchor.empty()) {
+            anchor.push_back('-');
+        }
+    }
+    return anchor;
+}
+
+// The lines of a page outside its fenced blocks.
+std::vector<std::string> prose_of(const std::string& markdown) {
+    std::vector<std::string> prose;
+    bool fenced = false;
+    for (const std::string& line : lines_of(markdown)) {
+        fenced = line.starts_with("```") ? !fenced : fenced;
+        if (!fenced && !line.starts_with("```")) {
+            prose.push_back(line);
+        }
+    }
+    return prose;
+}
+
+// A link to another page of the project names a file that exists, and its anchor a heading of it.
+TEST_P(E2eDocuments, EveryLinkLeadsToAPageAndItsHeading) {
+    const fs::path page = K_source_dir / GetParam();
+    const std::vector<std::string> prose = prose_of(read_file(page));
+    for (const std::string& line : prose) {
+        for (std::size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at + 2)) {
+            const std::string target = line.substr(at + 2, line.find(')', at) - at - 2);
+            if (target.find("://") != std::string::npos) {
+                continue;
+            }
+            const std::size_t hash = target.find('#');
+            const fs::path linked =
+                target.starts_with("#") ? page : page.parent_path() / target.substr(0, hash);
+            EXPECT_TRUE(fs::exists(linked))
+                << GetParam() << ": a link to " << target << ", which is not there";
+            if (hash == std::string::npos || !fs::is_regular_file(linked)) {
+                continue;
+            }
+            bool found = false;
+            for (const std::string& heading : prose_of(read_file(linked))) {
+                found = found || (heading.starts_with("#") && anchor_of(heading) == target.substr(hash + 1));
+            }
+            EXPECT_TRUE(found) << GetParam() << ": a link to " << target
+                               << ", whose page has no such heading";
+        }
     }
 }
 

@@ -97,6 +97,22 @@ T_item get_value_item(const T_context& context, const T_field_type_name& field, 
             .P_value = &value.attribute.get_value()};
 }
 
+// may_be_labelled_by_analyser, decided once for the field record.
+bool may_be_labelled_by_analyser(const T_item_place& place, const T_field_registration& registration,
+                                 const T_field_type_name& field) {
+    std::vector<T_fields_data::T_label_decision>& decisions =
+        place.protocol_data.ws_data.fields_data.label_decisions;
+    const auto idx = static_cast<std::size_t>(field.field_idx);
+    if (idx >= decisions.size()) {
+        decisions.resize(place.protocol_data.ws_data.fields_data.hf_ids.size());
+    }
+    T_fields_data::T_label_decision& decision = decisions[idx];
+    if (decision.P_field != &field) [[unlikely]] {
+        decision = {&field, may_be_labelled_by_analyser(registration, field.get_display_name())};
+    }
+    return decision.may_be_labelled;
+}
+
 void trace_slot(const char* slot, const T_data_names& names) {
     M_TRACE(slot << " data_name=" << names.full << "  data_simple_name=" << names.simple);
 }
@@ -207,9 +223,9 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     }
     // An item that the analyser would label as we would gets no label of ours: it is made only when
     // something shows it.
-    const bool has_own_label =
-        names.simple.size() != field.name.size() ||
-        !is_labelled_by_analyser(registration, field.get_display_name(), value.attribute);
+    const bool has_own_label = names.simple.size() != field.name.size() ||
+                               !may_be_labelled_by_analyser(place, registration, field) ||
+                               !is_value_labelled_by_analyser(registration, value.attribute);
     T_item item = get_value_item(context, field, value);
     if (has_own_label) {
         std::string& text = A_text;

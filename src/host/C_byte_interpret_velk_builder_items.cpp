@@ -312,15 +312,20 @@ proto_item* add_item(const T_item_place& place, const T_item& item) {
     return P_item;
 }
 
-bool is_labelled_by_analyser(const T_field_registration& registration, std::string_view name,
-                             const T_attribute_value& attribute) {
-    const C_value& value = attribute.get_value();
+bool may_be_labelled_by_analyser(const T_field_registration& registration, std::string_view name) {
     const header_field_info& hfinfo = registration.hfinfo;
     // The analyser writes "name: " and the number in decimal, or "name: symbol (number)" for a field with
     // a value table, where the symbol is the first of the number's in the table.
     constexpr std::size_t K_longest_name = ITEM_LABEL_LENGTH / 2;
-    if (value.get_type() != C_value::E_type_integer || hfinfo.display != BASE_DEC || hfinfo.bitmask != 0 ||
-        hfinfo.name == nullptr || name.size() >= K_longest_name || name != hfinfo.name) {
+    return hfinfo.display == BASE_DEC && hfinfo.bitmask == 0 && hfinfo.name != nullptr &&
+           name.size() < K_longest_name && name == hfinfo.name;
+}
+
+bool is_value_labelled_by_analyser(const T_field_registration& registration,
+                                   const T_attribute_value& attribute) {
+    const C_value& value = attribute.get_value();
+    const header_field_info& hfinfo = registration.hfinfo;
+    if (value.get_type() != C_value::E_type_integer) {
         return false;
     }
     if (hfinfo.strings == nullptr) {

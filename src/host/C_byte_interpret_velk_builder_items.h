@@ -74,9 +74,12 @@ bool is_item_wanted(const T_item_place& place, int field_idx);
 
 // Whether the analyser, labelling an item of the field from the item's own value, would write what we
 // would: "name: " and the display string. Such an item can be left to be labelled only when something
-// shows it.
-bool is_labelled_by_analyser(const T_field_registration& registration, std::string_view name,
-                             const T_attribute_value& attribute);
+// shows it. The first part depends on the field alone: it is registered as a decimal integer with no
+// mask, under the name we would write.
+bool may_be_labelled_by_analyser(const T_field_registration& registration, std::string_view name);
+// The second part, for a field that may: of the value.
+bool is_value_labelled_by_analyser(const T_field_registration& registration,
+                                   const T_attribute_value& attribute);
 
 // Null when there is no tree. An exception of the analyser comes back as a C_analyser_exception.
 proto_item* add_item(const T_item_place& place, const T_item& item);

@@ -26,6 +26,14 @@ struct T_fields_data {
     std::vector<gint> ett;    // one subtree id per registered field
     std::vector<hf_register_info> hf;
     std::vector<gint*> ett_pointers;  // into ett
+    // By field index: whether the analyser may label the items of the field record as we would, as far as
+    // the registration tells (see may_be_labelled_by_analyser), decided the first time one of its values
+    // is shown. Kept with the record it was decided for, and decided again for another.
+    struct T_label_decision {
+        const void* P_field = nullptr;  // the record decided for; null for none yet
+        bool may_be_labelled = false;
+    };
+    std::vector<T_label_decision> label_decisions;
 };
 
 struct T_expert_data {

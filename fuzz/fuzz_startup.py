@@ -482,12 +482,7 @@ def glossary_runner(runner):
 
 
 def command_run(options, runner):
-    names_file = runner.out / "names.json"
-    if names_file.exists():
-        names = json.loads(names_file.read_text())
-    else:
-        names = analyser_names(glossary_runner(runner))
-        names_file.write_text(json.dumps(names))
+    names = analyser_names(glossary_runner(runner))
     deadline = time.monotonic() + options.seconds
     counts = {"inputs": 0, "findings": 0, "kept": []}
     seed = options.seed if options.seed is not None else int(time.time())
@@ -581,7 +576,7 @@ def main():
     parser.add_argument("--seconds", type=int, default=60)
     parser.add_argument("--jobs", type=int, default=1)
     parser.add_argument("--seed", type=int)
-    options = parser.parse_args()
+    options = parser.parse_intermixed_args()
     options.out.mkdir(parents=True, exist_ok=True)
     runner = C_runner(options.plugin, options.preload, options.out)
     try:

@@ -254,8 +254,11 @@ std::string find_attachment_clash(const T_morvane_protocol_data& protocol_data) 
 std::string find_handoff_statistics_clash(const T_morvane_protocol_data& protocol_data) {
     for (const T_stats_group& group : protocol_data.ws_data.tap_data.stats.groups) {
         for (const T_stats_sub_group& sub_group : group.sub_groups) {
-            if (std::string holder = find_statistics_tree(sub_group.full_name); !holder.empty()) {
-                return get_taken_text("STATISTICS", sub_group.full_name, holder);
+            const stats_tree_cfg* P_tree = stats_tree_get_cfg_by_abbr(sub_group.full_name.c_str());
+            // A tree on the protocol's own tap is its own, registered already.
+            if (P_tree != nullptr && or_empty(P_tree->tapname) != protocol_data.proto_abbrev) {
+                return get_taken_text("STATISTICS", sub_group.full_name,
+                                      find_statistics_tree(sub_group.full_name));
             }
         }
     }

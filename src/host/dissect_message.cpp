@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -59,9 +60,13 @@ struct T_message {
     packet_info* pinfo;
     proto_tree* tree;
     std::ostream& os;
-    bool is_packet_cut;  // the capture kept less than the packet had
-    bool& is_cut;        // the message ran into the end of what the capture kept
+    bool& is_cut;  // the message ran into the end of what the capture kept
 };
+
+// The capture kept less than the packet had.
+bool is_packet_cut(const T_message& message) {
+    return tvb_captured_length(message.tvb) < tvb_reported_length(message.tvb);
+}
 
 std::string to_utf8(const std::string& text) {
     std::string buffer;
@@ -209,6 +214,34 @@ void end_read_message(T_message& message, T_message_states& states, std::int64_t
     }
 }
 
+// Without a tree the body shows nothing, unless something else needs it: global data, a statistics tree,
+// another dissector that the body may call, or the cut of a packet, since only the body tells whether a
+// message was cut.
+bool is_full_pass_needed(const T_message& message) {
+    const T_morvane_protocol_data& protocol_data = message.protocol_data;
+    return !protocol_data.global_data_type.empty() || message.tree != nullptr ||
+           protocol_data.can_call_sub_dissector || is_packet_cut(message) ||
+           protocol_data.ws_data.tap_data.is_stats_tree_active();
+}
+
+// The length of the message from its header alone, when the header can tell it: 0 asks for more data.
+std::optional<int> get_length_from_header(T_message& message, T_interpret_data& data) {
+    const T_morvane_protocol_data& protocol_data = message.protocol_data;
+    if (protocol_data.packet_contains_only_complete_msg && protocol_data.packet_contains_only_1_msg) {
+        return message.length;
+    }
+    if (protocol_data.msg_total_length.empty()) {
+        return std::nullopt;
+    }
+    const std::int64_t total_length = compute_total_length(message, data);
+    if (message.length < total_length) {
+        ask_for_more(message.pinfo, total_length, message.length);
+        return 0;
+    }
+    message.pinfo->desegment_len = 0;
+    return static_cast<int>(total_length);
+}
+
 // The message after its header: summary, protocol item, body into the tree, what is kept of it.
 int dissect_full_pass(T_message& message, T_message_states& states, const std::string& msg_id,
                       std::string summary) {
@@ -265,7 +298,7 @@ int dissect_full_pass(T_message& message, T_message_states& states, const std::s
     }
     builder.flush_items();
     // A message of a total length ends within the bytes kept, whatever its body reads.
-    message.is_cut = message.is_packet_cut && !has_total_length && builder.has_missed_data();
+    message.is_cut = is_packet_cut(message) && !has_total_length && builder.has_missed_data();
     const std::int64_t unread = static_cast<std::int64_t>(size);
     const std::int64_t item_length = message.length - unread - trailing;
     call_analyser([&] { proto_item_set_len(P_protocol_item, static_cast<gint>(item_length)); });
@@ -287,19 +320,7 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
                                              << pinfo << ", " << tree << ")");
     M_TRACE("proto_idx = " << protocol_data.proto_idx);
     is_cut = false;
-    T_message message{protocol_data,
-                      tvb,
-                      P_bytes,
-                      length,
-                      pinfo,
-                      tree,
-                      get_trace_or_null_stream(),
-                      tvb_captured_length(tvb) < tvb_reported_length(tvb),
-                      is_cut};
-    // Only the body tells whether a message of a packet the capture cut was cut itself.
-    const bool is_full_pass_needed = !protocol_data.global_data_type.empty() || tree != nullptr ||
-                                     protocol_data.can_call_sub_dissector || message.is_packet_cut ||
-                                     protocol_data.ws_data.tap_data.is_stats_tree_active();
+    T_message message{protocol_data, tvb, P_bytes, length, pinfo, tree, get_trace_or_null_stream(), is_cut};
 
     T_message_states states =
         get_message_states(protocol_data, pinfo->num, get_message_number(protocol_data, pinfo));
@@ -326,7 +347,7 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
         std::size_t size = static_cast<std::size_t>(length);
         const T_kept_texts& kept = get_kept_texts(protocol_data);
         if (!interpret_kept_text(message, data, kept.header_text, kept.header, size)) {
-            is_cut = message.is_packet_cut && header_builder.has_missed_data();
+            is_cut = is_packet_cut(message) && header_builder.has_missed_data();
             M_TRACE_WARNING("Error during interpret_bytes for the header, could be not enough data");
             return 0;
         }
@@ -345,18 +366,9 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
         set_packet_id(message, "[" + title + "]");
         set_ports_from_msg(protocol_data, pinfo, data);
 
-        if (!is_full_pass_needed) {
-            if (protocol_data.packet_contains_only_complete_msg && protocol_data.packet_contains_only_1_msg) {
-                return length;
-            }
-            if (!protocol_data.msg_total_length.empty()) {
-                const std::int64_t total_length = compute_total_length(message, data);
-                if (length < total_length) {
-                    ask_for_more(pinfo, total_length, length);
-                    return 0;
-                }
-                pinfo->desegment_len = 0;
-                return static_cast<int>(total_length);
+        if (!is_full_pass_needed(message)) {
+            if (const std::optional<int> header_length = get_length_from_header(message, data)) {
+                return *header_length;
             }
         }
     }

@@ -22,19 +22,30 @@ std::int64_t get_bit_position(const T_context& context) {
 }
 
 // The name part of the simple name shows as the field's display name: "len[2]" as "Length[2]".
-void assign_item_name(std::string& text, const T_field_type_name& field, std::string_view simple_name) {
+void append_item_name(std::string& text, const T_field_type_name& field, std::string_view simple_name) {
     if (field.str_spec_name.empty() || !simple_name.starts_with(field.name)) {
-        text.assign(simple_name);
+        text.append(simple_name);
     } else {
-        text.assign(field.str_spec_name).append(simple_name.substr(field.name.size()));
+        text.append(field.str_spec_name).append(simple_name.substr(field.name.size()));
     }
 }
 
+void assign_item_name(std::string& text, const T_field_type_name& field, std::string_view simple_name) {
+    text.clear();
+    append_item_name(text, field, simple_name);
+}
+
 // Our label of a value: its name, then its display string.
+void append_value_label(std::string& text, const T_field_type_name& field, std::string_view simple_name,
+                        const T_attribute_value& attribute) {
+    append_item_name(text, field, simple_name);
+    attribute.append_display_string_to(text.append(": "));
+}
+
 void assign_value_label(std::string& text, const T_field_type_name& field, std::string_view simple_name,
                         const T_attribute_value& attribute) {
-    assign_item_name(text, field, simple_name);
-    attribute.append_display_string_to(text.append(": "));
+    text.clear();
+    append_value_label(text, field, simple_name, attribute);
 }
 
 struct T_command_severity {
@@ -226,13 +237,11 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     const bool has_own_label = names.simple.size() != field.name.size() ||
                                !may_be_labelled_by_analyser(place, registration, field) ||
                                !is_value_labelled_by_analyser(registration, value.attribute);
-    T_item item = get_value_item(context, field, value);
+    const T_item item = get_value_item(context, field, value);
     if (has_own_label) {
-        std::string& text = A_text;
-        assign_value_label(text, field, names.simple, value.attribute);
-        item.text = text;
+        append_value_label(A_items.begin_label(), field, names.simple, value.attribute);
     }
-    A_items.add_value(A_current_tree, place, registration, item);
+    A_items.add_value(A_current_tree, place, registration, item, has_own_label);
 }
 
 C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_raw_bytes(

@@ -376,24 +376,41 @@ std::uint32_t C_item_batch::keep_text(std::string_view text) {
 }
 
 void C_item_batch::add_value(T_tree_ref tree, const T_item_place& place,
-                             const T_field_registration& registration, const T_item& item) {
+                             const T_field_registration& registration, const T_item& item, bool is_labelled) {
     const ftenum type = registration.hfinfo.type;
     const T_byte_span span = get_byte_span(place.captured_length, item.bit_offset, item.bit_size);
-    T_record& record =
-        A_room.records.emplace_back(T_record{.kind = E_record_value,
-                                             .has_text = item.text.has_value(),
-                                             .type = type,
-                                             .tree = tree,
-                                             .hf_id = registration.hf_id,
-                                             .start = span.start,
-                                             .length = span.length,
-                                             .encoding = get_encoding(type, item.is_little_endian),
-                                             .tvb = place.tvb,
-                                             .integer = get_integer(item.P_value),
-                                             .number = get_float(item.P_value)});
-    if (item.text) {
+    T_record& record = A_room.records.emplace_back();
+    record.kind = E_record_value;
+    record.type = type;
+    record.tree = tree;
+    record.hf_id = registration.hf_id;
+    record.start = span.start;
+    record.length = span.length;
+    record.encoding = get_encoding(type, item.is_little_endian);
+    record.tvb = place.tvb;
+    const bool is_float = item.P_value != nullptr && item.P_value->get_type() == C_value::E_type_float;
+    record.number = is_float ? item.P_value->get_flt() : 0;
+    record.integer = get_integer(item.P_value);
+    if (!is_float) {
+        record.number = static_cast<double>(record.integer);
+    }
+    if (is_labelled) {
+        // Mended where it was written, when it is not UTF-8.
+        std::string& texts = A_room.texts;
+        std::string buffer;
+        const std::string_view label(texts.data() + A_label_start, texts.size() - A_label_start);
+        if (const std::string_view valid = get_valid_utf8(label, buffer); valid.data() != label.data()) {
+            texts.resize(A_label_start);
+            texts.append(valid);
+        }
+        record.has_text = true;
+        record.text = static_cast<std::uint32_t>(A_label_start);
+        record.text_size = static_cast<std::uint32_t>(texts.size() - A_label_start);
+        texts.push_back('\0');
+    } else if (item.text) {
         std::string buffer;
         const std::string_view text = get_valid_utf8(*item.text, buffer);
+        record.has_text = true;
         record.text = keep_text(text);
         record.text_size = static_cast<std::uint32_t>(text.size());
     }

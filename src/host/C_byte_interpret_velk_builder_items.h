@@ -107,9 +107,15 @@ public:
     C_item_batch& operator=(const C_item_batch&) = delete;
 
     // add_item, kept, for an item with no severity while not tracing: the item alone, without the
-    // preparation of an expert info or of a trace.
+    // preparation of an expert info or of a trace. With `is_labelled`, the item's label is what was
+    // appended to begin_label() since it was called, in place of its text.
     void add_value(T_tree_ref tree, const T_item_place& place, const T_field_registration& registration,
-                   const T_item& item);
+                   const T_item& item, bool is_labelled = false);
+    // Where the label of the next value is written, at the end: it is kept where it is written.
+    std::string& begin_label() {
+        A_label_start = A_room.texts.size();
+        return A_room.texts;
+    }
     // add_item, kept, for the item of a group, which has no severity, and a subtree of the protocol's under
     // it. The group's tree is returned.
     T_tree_ref begin_group(T_tree_ref tree, const T_item_place& place, const T_item& item);
@@ -167,6 +173,7 @@ private:
     static std::vector<T_room>& get_spare_rooms();
 
     T_room A_room;
+    std::size_t A_label_start = 0;  // in the texts, of the label begun
 };
 
 // Every subtree of a protocol shares its first subtree id. Null for a null item.

@@ -148,6 +148,9 @@ TEST(E2eDissection, InfoColumnHoldsThePortsIfAnyThenEveryMessageOfTheFrame) {
                                             "50001 > 47100 [1] [2] [3]"}));
         EXPECT_EQ(portless.values("_ws.col.Info", tree), (std::vector<std::string>{"[7]", "[7] [8]"}));
     }
+    // A run that fills no column.
+    const T_tshark_result quiet = stream.tshark({"-q", "-z", "conv,tcp"});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
 }
 
 TEST(E2eDissection, ShortHeaderWaitsForTheNextSegment) {

@@ -12,10 +12,17 @@
 namespace morvane {
 namespace {
 
-const C_value& get_variable(T_interpret_data& data, std::string_view name) {
-    const C_value* P_value = data.get_P_value_of_read_variable(name);
+// A value of another message is at no place of this one.
+C_value get_variable(T_interpret_data& data, std::string_view name) {
+    bool is_of_another_message = false;
+    const C_value* P_value = data.get_P_value_of_read_variable(name, is_of_another_message);
     if (P_value == nullptr) {
         M_FATAL("unknow variable/field = " << name);
+    }
+    if (is_of_another_message) [[unlikely]] {
+        C_value value = *P_value;
+        value.set_bit_position(-1, -1);
+        return value;
     }
     return *P_value;
 }

@@ -72,6 +72,13 @@ public:
         const T_attribute_value* P_attribute_value = get_P_attribute_value_of_read_variable(name);
         return P_attribute_value == nullptr ? nullptr : &P_attribute_value->get_value();
     }
+    // The same, and whether the value is one of another message's, reached through a message reference:
+    // its place in the packet is one of that message's, not of this one.
+    const C_value* get_P_value_of_read_variable(std::string_view name, bool& is_of_another_message) {
+        const T_found found = find(name);
+        is_of_another_message = found.P_store != nullptr && found.P_store != this;
+        return found.P_attribute_value == nullptr ? nullptr : &found.P_attribute_value->get_value();
+    }
     bool is_read_variable(std::string_view name) { return find(name).P_attribute_value != nullptr; }
     // These three give an empty result for a name that is not found.
     const T_attribute_value& get_attribute_value_of_read_variable(std::string_view name);
@@ -126,6 +133,7 @@ private:
     struct T_found {
         T_attribute_value* P_attribute_value = nullptr;
         int idx = -1;  // -1 also for "this_msg" and for a variable of another message
+        const T_interpret_read_values* P_store = nullptr;  // that holds the record
     };
 
     // Where a name is looked for. In a prefixed range only the exact name counts.

@@ -69,6 +69,8 @@ void T_interpret_read_values::copy_multiple_values(const T_interpret_read_values
         } else {
             M_FATAL("More global data than before !");
         }
+        // The source is another message, whose places mean nothing in this one.
+        A_read_variables[idx_end < 0 ? size() - 1 : idx].attribute_value.get_value().set_bit_position(-1, -1);
     }
     M_TRACE_LEAVE("from nb_values_src=" << source.size() << " nb_of_values_copied=" << nb_of_values_copied
                                         << " gives nb_values_dst=" << size());
@@ -121,6 +123,9 @@ void T_interpret_read_values::duplicate_multiple_values(std::string_view source_
         const T_read_variable record = run.P_store->A_read_variables[idx];
         if (record.kind != E_kind_reference) {
             append_copy(name, record);
+            if (run.P_store != this) {  // a copy of another message's value, at no place of this one
+                A_read_variables.back().attribute_value.get_value().set_bit_position(-1, -1);
+            }
             continue;
         }
         const int target_idx = record.attribute_value.get_value().get_int32();
@@ -134,6 +139,7 @@ void T_interpret_read_values::duplicate_multiple_values(std::string_view source_
         } else {
             // An index means nothing in another store: the copy takes the value.
             append_copy(name, T_read_variable(run.P_store->A_read_variables[target_idx]));
+            A_read_variables.back().attribute_value.get_value().set_bit_position(-1, -1);
         }
     }
 }

@@ -134,9 +134,9 @@ T_interpret_read_values::T_found T_interpret_read_values::find(std::string_view 
             const T_hop hop = get_hop(*msg, name, full_name.empty() ? name : full_name, is_first_store);
             if (hop.P_store != nullptr) {
                 const C_nesting_temporary nesting(S_msg_reference_nesting);
-                T_attribute_value* P_attribute_value = hop.P_store->find(hop.rest, false).P_attribute_value;
-                if (P_attribute_value != nullptr || hop.is_final) {
-                    return {P_attribute_value, -1};
+                const T_found there = hop.P_store->find(hop.rest, false);
+                if (there.P_attribute_value != nullptr || hop.is_final) {
+                    return {there.P_attribute_value, -1, there.P_store};
                 }
             }
         }
@@ -146,12 +146,13 @@ T_interpret_read_values::T_found T_interpret_read_values::find(std::string_view 
         if (A_read_variables[idx].kind == E_kind_reference) {
             idx = A_read_variables[idx].attribute_value.get_value().get_int32();
         }
-        return idx >= 0 && idx < size() ? T_found{&A_read_variables[idx].attribute_value, idx} : T_found();
+        return idx >= 0 && idx < size() ? T_found{&A_read_variables[idx].attribute_value, idx, this}
+                                        : T_found();
     }
     if (name == "this_msg" && A_this_msg_attribute_value.get_value().get_msg() != nullptr) {
         A_this_msg_attribute_value_used = true;
         M_TRACE("A_this_msg_attribute_value_used=" << A_this_msg_attribute_value_used);
-        return {&A_this_msg_attribute_value, -1};
+        return {&A_this_msg_attribute_value, -1, this};
     }
     return {};
 }

@@ -111,6 +111,42 @@ TEST(E2eMessageState, ReferenceToAMessageThatFailedStillLeadsToIt) {
     }
 }
 
+// A value that comes from an earlier message, through the global data or a message reference, is at no
+// place of this message: it is shown over no bytes, and a number computed from it covers only what this
+// message holds. With a statistics tree open the earlier message ends only after this one is read.
+TEST(E2eMessageState, AValueFromAnEarlierMessageIsAtNoPlaceOfThisOne) {
+    T_description description{
+        "if (id == 1) { uint8 pad ; uint8 number ; set global.value = number ; set global.prev = this_msg ; "
+        "} "
+        "else { var uint8 copy = global.value ; var uint8 by_reference = global.prev.number ; "
+        "var uint8 sum = global.prev.number + id ; }",
+        "struct T_g { uint8 value ; var msg prev = nil ; }"};
+    description.header += "GLOBAL_DATA_TYPE T_g\nSTATISTICS \"G\" [ \"Copy\" copy ]\n";
+    C_e2e_rig rig({{"vt.velk", description.text()}}, udp_capture({hex("01 00 07"), hex("02")}));
+    for (const std::vector<std::string>& passes : {K_one_pass, K_two_passes}) {
+        std::vector<std::string> arguments = {"-T", "pdml", "-z", "G,tree"};
+        arguments.insert(arguments.end(), passes.begin(), passes.end());
+        const T_tshark_result result = rig.tshark(arguments);
+        SCOPED_TRACE(passes.empty() ? "one pass" : "two passes");
+        const std::string second_frame = result.out.substr(result.out.rfind("<packet>"));
+        for (const std::string field : {"copy", "by_reference", "sum"}) {
+            const std::regex item("<field name=\"vt\\." + field + "\" showname=\"" + field +
+                                  R"re(: (\d+)" size="(\d+)" pos="(\d+)")re");
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(second_frame, match, item)) << second_frame;
+            EXPECT_EQ(match[1].str(), field == "sum" ? "9" : "7");
+            // The sum covers the id, the one byte of this message that it was computed from.
+            EXPECT_EQ(match[2].str(), field == "sum" ? "1" : "0") << field;
+            if (field == "sum") {
+                EXPECT_EQ(match[3].str(), "42");
+            }
+        }
+        EXPECT_EQ(result.out.find("ERROR"), std::string::npos) << second_frame;
+        EXPECT_TRUE(std::regex_search(result.out, std::regex(R"(All messages +2 )"))) << result.out;
+        EXPECT_TRUE(std::regex_search(result.out, std::regex(R"( Copy +1 )"))) << result.out;
+    }
+}
+
 // The answer sharkd gives to the request of this id.
 std::string answer(const std::string& out, int id) {
     const std::string start = "{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(id) + ",";

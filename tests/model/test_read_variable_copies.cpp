@@ -28,6 +28,10 @@ void add(T_interpret_read_values& store, std::initializer_list<std::pair<const c
     }
 }
 
+bool has_position(T_interpret_read_values& store, const std::string& name) {
+    return store.get_P_value_of_read_variable(name)->has_bit_position();
+}
+
 TEST(copy_global_values, first_call_makes_the_range_and_later_ones_refresh_it) {
     T_interpret_read_values first;
     add(first, {{"global.a", 1}, {"global.b", 2}, {"own", 3}});
@@ -47,6 +51,40 @@ TEST(copy_global_values, first_call_makes_the_range_and_later_ones_refresh_it) {
     EXPECT_EQ(get_fatal_message([&] { store.copy_global_values(more); }),
               plain("More global data than before !"));
     EXPECT_EQ(list(store), "global.a=1 global.b=2 x=4");  // what came before the error stays copied
+}
+
+// What comes from another message keeps its value and loses its place, which is one of that message's:
+// the global records copied in, first or again, the copy of a variable through a message reference, and
+// the answer of a lookup through one.
+TEST(copy_global_values, what_comes_from_another_message_is_at_no_place_of_this_one) {
+    T_interpret_read_values earlier;
+    add(earlier, {{"global.a", 1}, {"s.b", 2}});
+    for (const char* name : {"global.a", "s.b"}) {
+        earlier.get_P_attribute_value_of_read_variable(name)->get_value().set_bit_position(8, 8);
+    }
+    T_interpret_read_values store;
+    store.copy_global_values(earlier);
+    EXPECT_FALSE(has_position(store, "global.a"));
+    store.get_P_attribute_value_of_read_variable("global.a")->get_value().set_bit_position(0, 8);
+    store.copy_global_values(earlier);
+    EXPECT_FALSE(has_position(store, "global.a"));
+
+    store.add_read_variable("m", C_value(C_value::E_type_msg, &earlier));
+    store.add_read_variable("own", C_value(3));
+    store.get_P_attribute_value_of_read_variable("own")->get_value().set_bit_position(0, 8);
+    store.duplicate_multiple_values("m.s", "t");
+    store.duplicate_multiple_values("own", "mine");
+    EXPECT_FALSE(has_position(store, "t.b"));
+    EXPECT_TRUE(has_position(store, "mine"));
+
+    bool is_of_another_message = false;
+    EXPECT_EQ(store.get_P_value_of_read_variable("m.s.b", is_of_another_message)->get_int(), 2);
+    EXPECT_TRUE(is_of_another_message);
+    EXPECT_EQ(store.get_P_value_of_read_variable("own", is_of_another_message)->get_int(), 3);
+    EXPECT_FALSE(is_of_another_message);
+    store.add_read_variable("me", C_value(C_value::E_type_msg, &store));
+    store.get_P_value_of_read_variable("me.own", is_of_another_message);
+    EXPECT_FALSE(is_of_another_message);
 }
 
 TEST(copy_global_values, from_a_source_without_globals_makes_an_empty_range) {
@@ -139,10 +177,6 @@ private:
     T_interpret_read_values A_previous;
     T_interpret_read_values A_store;
 };
-
-bool has_position(T_interpret_read_values& store, const std::string& name) {
-    return store.get_P_value_of_read_variable(name)->has_bit_position();
-}
 
 TEST(msg_is_ended, keeps_only_the_global_records_without_their_positions) {
     C_ended_store ended;

@@ -24,7 +24,7 @@ bool is_leap_year(std::int64_t year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
-std::string get_string_from_days(std::int32_t ref_year, std::int64_t number_of_days) {
+std::string get_string_from_days(std::int32_t ref_year, std::int32_t number_of_days) {
     if (ref_year < 1583) {
         return "Reference year must be >= 1583";
     }
@@ -54,7 +54,7 @@ std::string get_string_from_seconds(std::int32_t ref_year, std::int64_t number_o
     const auto seconds = static_cast<int>(number_of_seconds % 86400);
     char time[16];
     std::snprintf(time, sizeof time, " %02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return get_string_from_days(ref_year, number_of_seconds / 86400) + time;
+    return get_string_from_days(ref_year, static_cast<std::int32_t>(number_of_seconds / 86400)) + time;
 }
 
 }  // namespace morvane

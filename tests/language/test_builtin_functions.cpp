@@ -91,6 +91,10 @@ TEST_F(Builtin_function, dates) {
         {"date.get_string_from_seconds(1970, 59)", "1970/01/01 00:00:59"},
         {"date.get_string_from_seconds(1970, 1700000000)", "2023/11/14 22:13:20"},
         {"date.get_string_from_seconds(1500, 0)", "Reference year must be >= 1583 00:00:00"},
+        // The days are a 32-bit number: 2^31 of them are negative, 2^32 of them none.
+        {"date.get_string_from_seconds(1970, 2147483647 * 86400 + 1)", "5881580/07/11 00:00:01"},
+        {"date.get_string_from_seconds(1970, 2147483648 * 86400)", "Number of days must be >= 0 00:00:00"},
+        {"date.get_string_from_seconds(1970, 4294967296 * 86400 + 59)", "1970/01/01 00:00:59"},
     };
     for (const auto& [text, result] : K_rows) {
         EXPECT_EQ(compute(text).as_string(), result) << text;

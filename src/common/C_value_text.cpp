@@ -88,7 +88,7 @@ void C_value::format(std::string_view display) {
         set_str(std::move(*text));
     } else {
         spend_steps(K_steps_per_trace_line);
-        M_TRACE_ERROR("format bad display " << display);
+        M_TRACE_ERROR("format bad display " << get_printf_string_as_written(display));
     }
 }
 
@@ -120,7 +120,7 @@ C_value C_value::sprintf_values(std::string_view printf_format, std::span<const 
 
         const std::optional<T_conversion> conversion = parse_conversion(piece);
         if (!conversion) {
-            M_FATAL("bad printf conversion " << piece);
+            M_FATAL("bad printf conversion " << get_printf_string_as_written(piece));
         }
         const C_value& value = values_to_print[value_idx];
         result.merge_bit_position(value);

@@ -156,4 +156,27 @@ void promote_printf_string_to_64bits(std::string& format) {
     }
 }
 
+// Walks the format as the promotion does, and takes out the marker where the promotion puts it: before
+// the first letter of each conversion.
+std::string get_printf_string_as_written(std::string_view promoted) {
+    std::string written;
+    std::string_view rest = promoted;
+    const auto copy = [&](std::size_t size) {
+        written += rest.substr(0, size);
+        rest.remove_prefix(std::min(size, rest.size()));
+    };
+    for (copy(rest.find('%')); !rest.empty(); copy(rest.find('%'))) {
+        if (rest.starts_with("%%")) {
+            copy(2);
+            continue;
+        }
+        copy(std::ranges::find_if(rest, is_letter) - rest.begin());
+        if (rest.starts_with(K_64bits_modifier)) {
+            rest.remove_prefix(K_64bits_modifier.size());
+        }
+        copy(1);
+    }
+    return written;
+}
+
 }  // namespace morvane

@@ -38,5 +38,8 @@ std::size_t append_literal_text(std::string& text, std::string_view format, std:
 
 // Marks every conversion but those of texts and floats with "I64": "%08x" becomes "%08I64x".
 void promote_printf_string_to_64bits(std::string& format);
+// What the writer of a promoted format wrote, for the messages that refuse it: "%08I64x" gives "%08x",
+// "%I64I64d" gives "%I64d". A format that was not promoted comes back as it is.
+std::string get_printf_string_as_written(std::string_view promoted);
 
 }  // namespace morvane

@@ -399,12 +399,14 @@ TEST_F(Trace, promote_marks_integer_conversions_as_64_bits) {
         {"%5.2f %s %e %G", "%5.2f %s %e %G"},
         {"a%%d %c", "a%%d %I64c"},
         {"%I64d", "%I64I64d"},
+        {"%q %3$d %1000d %5%d", "%I64q %3$I64d %1000I64d %5%I64d"},
         {"no conversion", "no conversion"},
     };
     for (const auto& [format, promoted] : K_cases) {
         std::string text = format;
         promote_printf_string_to_64bits(text);
         EXPECT_EQ(text, promoted);
+        EXPECT_EQ(get_printf_string_as_written(promoted), format);
     }
     EXPECT_EQ(A_trace.str(), "");
 

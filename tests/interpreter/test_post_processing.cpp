@@ -38,6 +38,27 @@ TEST(ValuePostProcessing, TransformThenDisplayOfAPlainValue) {
     expect_shown(rows);
 }
 
+// A format that is refused is named as its writer wrote it, whatever is stored of it.
+TEST(ValuePostProcessing, ARefusedFormatIsNamedAsItWasWritten) {
+    const struct {
+        const char* description;
+        const char* message;
+    } K_cases[] = {
+        {"uint8{d=%q} a;", "E       format bad display %q\n"},
+        {"uint8{d=%3$d} a;", "E       format bad display %3$d\n"},
+        {"uint8{d=x%1000d} a;", "E       format bad display x%1000d\n"},
+        {"uint8 a; print (\"%q\", a);", "FATAL :  bad printf conversion %q at "},
+        {"uint8 a; print (\"a=%d %3$d\", a, a);", "FATAL :  bad printf conversion %3$d at "},
+        {"uint8 a; var string s = print (\"%1000d\", a);", "FATAL :  bad printf conversion %1000d at "},
+    };
+    for (const auto& [description, message] : K_cases) {
+        const T_interpreted interpreted = interpret_row(description, "05", true);
+        const std::string& shown =
+            std::string_view(message).starts_with("E") ? interpreted.trace : interpreted.record;
+        EXPECT_NE(shown.find(message), std::string::npos) << description << '\n' << shown;
+    }
+}
+
 TEST(ValuePostProcessing, ThisExistsOnlyWhileTheExpressionIsComputed) {
     const T_interpreted interpreted = interpret_row("uint8{tei=this+1} a; var uint8 b = this;", "03");
     EXPECT_FALSE(interpreted.is_ok);

@@ -196,6 +196,10 @@ int dissect_morvane_proto(int proto_idx, tvbuff_t* tvb, packet_info* pinfo, prot
         }
     }
     // A message stopped at what was captured of the packet; one that asked for more waits for it.
+    // So did the messages after the last one kept, when the capture cut the packet just after it.
+    is_message_cut =
+        is_message_cut || (!protocol_data.packet_contains_only_1_msg && offset >= packet_length &&
+                           tvb_captured_length(tvb) < tvb_reported_length(tvb));
     if (is_message_cut && !wants_more_data) {
         show_packet_cut(tvb, pinfo, tree);
     }

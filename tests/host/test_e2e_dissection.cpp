@@ -177,6 +177,18 @@ TEST(E2eDissection, CutByTheCaptureShowsWhatItHasAndThatItWasCut) {
     EXPECT_EQ(whole.values("vt.a"), std::vector<std::string>{"2"});
     EXPECT_EQ(whole.values("frame.number", {"-Y", "_ws.short"}), std::vector<std::string>{});
     EXPECT_EQ(whole.tshark({}).out.find(K_marker), std::string::npos);
+
+    // The messages kept ended where the capture cut the packet, which held more of them.
+    T_bytes messages = sized(1);
+    const T_bytes next = sized(2, T_bytes(20, 0));
+    messages.insert(messages.end(), next.begin(), next.end());
+    const T_description sized_on_udp{
+        "raw(*) rest ;", "",
+        "PARENT_SUBFIELD udp.port\nPARENT_SUBFIELD_VALUES " + std::to_string(K_e2e_port) + "\n" + K_sized,
+        "uint16 size ;"};
+    C_e2e_rig stream({{"vt.velk", sized_on_udp.text()}}, udp_capture({messages}, 3));
+    EXPECT_EQ(stream.values("vt.id"), std::vector<std::string>{"1"});
+    EXPECT_NE(stream.tshark({}).out.find(K_marker), std::string::npos);
 }
 
 TEST(E2eDissection, MainTypeByPortAndTitle) {

@@ -358,6 +358,11 @@ C_item_batch::C_item_batch(proto_tree* tree) {
 }
 
 C_item_batch::~C_item_batch() {
+    // The room of an unusually large message is given back rather than kept for the life of the process.
+    constexpr std::size_t K_most_records_kept = 4096;
+    if (A_room.records.capacity() > K_most_records_kept) {
+        return;
+    }
     A_room.records.clear();
     A_room.texts.clear();
     A_room.trees.clear();

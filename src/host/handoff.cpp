@@ -13,7 +13,7 @@
 #include "host/dissect_message_states.h"
 #include "host/dissect_packet.h"
 #include "host/failure_popup.h"
-#include "host/name_clash_check.h"
+#include "host/registration.h"
 #include "host/statistics_trees.h"
 #include "host/sub_dissector_calls.h"
 #include "interpreter/C_byte_interpret_builder.h"
@@ -130,9 +130,16 @@ void attach_to_parent_heuristic(const T_morvane_protocol_data& protocol_data, co
 }
 
 void attach_for_decode_as(const T_morvane_protocol_data& protocol_data, const std::string& table) {
-    if (find_dissector_table(table.c_str()) == nullptr) {
+    dissector_table_t P_table = find_dissector_table(table.c_str());
+    if (P_table == nullptr) {
         show_failure_message(get_not_attached_text(protocol_data, "ADD_FOR_DECODE_AS_TABLE", table,
                                                    "because it does NOT exist"));
+        return;
+    }
+    // The check before registration refuses the tables that existed then; a later file's may not.
+    if (!dissector_table_supports_decode_as(P_table)) {
+        show_failure_message(get_not_attached_text(protocol_data, "ADD_FOR_DECODE_AS_TABLE", table,
+                                                   "because it has no Decode As"));
         return;
     }
     dissector_add_for_decode_as(table.c_str(), protocol_data.ws_data.dissector_handle);
@@ -141,12 +148,6 @@ void attach_for_decode_as(const T_morvane_protocol_data& protocol_data, const st
 void cpp_proto_reg_handoff_morvane(T_morvane_protocol_data& protocol_data) {
     C_trace_level_temporary trace_level(protocol_data.debug_level);
     M_TRACE_ENTER("cpp_proto_reg_handoff_morvane", protocol_data.proto_idx);
-    // Its file fails as at registration; what it registered stays, attached to nothing.
-    if (const std::string clash = find_handoff_name_clash(protocol_data); !clash.empty()) {
-        protocol_data.proto_idx = -1;
-        show_failure_message(get_protocol_failure_text(protocol_data.velk_file_name) + "\n" + clash + "\n");
-        return;
-    }
     T_protocol_ws_data& ws_data = protocol_data.ws_data;
     ws_data.dissector_handle = create_dissector_handle(ws_data.P_dissect_fct, ws_data.proto_id);
     M_CHECK(ws_data.dissector_handle != nullptr);
@@ -220,6 +221,7 @@ void register_init_routine_all() {
 }  // namespace
 
 void proto_reg_handoff_morvane_all() {
+    register_read_protocols();
     for_each_live_protocol("cpp_proto_reg_handoff_morvane", cpp_proto_reg_handoff_morvane);
     set_data_dissector_handle(find_dissector("data"));
     register_init_routine(register_init_routine_all);

@@ -45,12 +45,43 @@ std::string get_field_text(const header_field_info& field) {
            get_protocol_text(field.parent);
 }
 
+// The protocols the analyser registers after the handoff of every plugin, where nothing of ours runs
+// to ask it: measured in this version, as those it lists once started and did not hold at our handoff.
+struct T_late_protocol {
+    std::string_view name;
+    std::string_view short_name;
+    std::string_view filter_name;  // its fields are named under it
+};
+
+constexpr T_late_protocol K_late_protocols[] = {
+    {"Expert Info", "Expert", "_ws.expert"},
+    {"Lua Dissection", "Lua Dissection", "_ws.lua"},
+    {"CBOR Item Decoder", "CBOR Item Decoder", "_ws.wscbor"},
+};
+
+std::string get_late_protocol_text(const T_late_protocol& protocol) {
+    return "the protocol " + std::string(protocol.name) + " (" + std::string(protocol.filter_name) +
+           "), which the analyser registers after every plugin";
+}
+
+std::string find_late_protocol(std::string_view T_late_protocol::*P_member, const std::string& name) {
+    for (const T_late_protocol& protocol : K_late_protocols) {
+        const std::string_view held = protocol.*P_member;
+        const bool is_under = P_member == &T_late_protocol::filter_name && name.size() > held.size() &&
+                              name.starts_with(held) && name[held.size()] == '.';
+        if (name == held || is_under) {
+            return get_late_protocol_text(protocol);
+        }
+    }
+    return {};
+}
+
 // Each gives what holds the name in one namespace of the analyser, or empty when nothing does.
 using T_find_holder = std::string (*)(const std::string& name);
 
 std::string find_protocol_by_name(const std::string& name) {
     if (proto_name_already_registered(name.c_str()) == 0) {
-        return {};
+        return find_late_protocol(&T_late_protocol::name, name);
     }
     void* P_cookie = nullptr;
     for (int proto_id = proto_get_first_protocol(&P_cookie); proto_id >= 0;
@@ -64,7 +95,12 @@ std::string find_protocol_by_name(const std::string& name) {
 
 std::string find_protocol_by_short_name(const std::string& name) {
     const int proto_id = proto_get_id_by_short_name(name.c_str());
-    return proto_id < 0 ? std::string() : get_protocol_text(proto_id);
+    return proto_id < 0 ? find_late_protocol(&T_late_protocol::short_name, name)
+                        : get_protocol_text(proto_id);
+}
+
+std::string find_late_protocol_by_filter_name(const std::string& name) {
+    return find_late_protocol(&T_late_protocol::filter_name, name);
 }
 
 // A protocol too: its filter name is the name of a field.
@@ -117,7 +153,12 @@ std::string find_statistics_tree(const std::string& name) {
 
 // The protocol's filter name is also the name of its preference module, its dissector and its tap.
 constexpr T_find_holder K_protocol_filter_name_holders[] = {
-    find_field, find_field_alias, find_preference_module, find_dissector_by_name, find_tap,
+    find_field,
+    find_field_alias,
+    find_preference_module,
+    find_dissector_by_name,
+    find_tap,
+    find_late_protocol_by_filter_name,
 };
 constexpr T_find_holder K_field_filter_name_holders[] = {find_field, find_field_alias};
 
@@ -247,22 +288,8 @@ std::string find_attachment_clash(const T_morvane_protocol_data& protocol_data) 
                    " is given twice in this file: the analyser takes a protocol once in a heuristic list.";
         }
     }
-    // A table that does not exist yet is asked again at handoff.
+    // A table that does not exist yet, a later file's, is asked again when the protocol is attached.
     return find_decode_as_clash(protocol_data);
-}
-
-std::string find_handoff_statistics_clash(const T_morvane_protocol_data& protocol_data) {
-    for (const T_stats_group& group : protocol_data.ws_data.tap_data.stats.groups) {
-        for (const T_stats_sub_group& sub_group : group.sub_groups) {
-            const stats_tree_cfg* P_tree = stats_tree_get_cfg_by_abbr(sub_group.full_name.c_str());
-            // A tree on the protocol's own tap is its own, registered already.
-            if (P_tree != nullptr && or_empty(P_tree->tapname) != protocol_data.proto_abbrev) {
-                return get_taken_text("STATISTICS", sub_group.full_name,
-                                      find_statistics_tree(sub_group.full_name));
-            }
-        }
-    }
-    return {};
 }
 
 }  // namespace
@@ -274,13 +301,6 @@ std::string find_name_clash(T_morvane_protocol_data& protocol_data) {
         }
     }
     return find_field_clash(protocol_data);
-}
-
-std::string find_handoff_name_clash(const T_morvane_protocol_data& protocol_data) {
-    if (std::string clash = find_handoff_statistics_clash(protocol_data); !clash.empty()) {
-        return clash;
-    }
-    return find_decode_as_clash(protocol_data);
 }
 
 }  // namespace morvane

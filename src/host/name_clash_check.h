@@ -1,5 +1,6 @@
 // Before anything of a main file is registered: the names it would give the analyser, each asked of the
-// analyser in every namespace where it would clash, and of the files registered before it.
+// analyser in every namespace where it would clash, and of the files registered before it. Asked once
+// the analyser's own dissectors have registered their names, at their handoff included.
 //
 // The analyser answers a name it already holds, or one its rules refuse, by ending or aborting the
 // process, by a crash, or by filters that no longer work; so the file fails instead, alone.
@@ -16,10 +17,5 @@ namespace morvane {
 // name, and what holds it or why it is refused. Empty when every name is free. Sets in the type
 // definitions what field registration sets, as get_field_filter_names does.
 std::string find_name_clash(T_morvane_protocol_data& protocol_data);
-
-// The same, at handoff, for the names the analyser learns only after every protocol has registered: the
-// statistics trees that its dissectors register at their own handoff, and the tables of dissectors
-// registered after this one. The handoff of the files before has registered their trees.
-std::string find_handoff_name_clash(const T_morvane_protocol_data& protocol_data);
 
 }  // namespace morvane

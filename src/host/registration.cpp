@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/C_byte_interpret_exception.h"
+#include "common/C_locale_numeric_C_temporary.h"
 #include "common/byte_interpret_common_fatal.h"
 #include "common/trace.h"
 #include "host/T_morvane_protocol_data.h"
@@ -68,6 +69,9 @@ void register_subdissector_table(T_morvane_protocol_data& protocol_data) {
 }
 
 void register_protocol(T_morvane_protocol_data& protocol_data) {
+    // Made before the scope, so that the "Leave" line is written at the protocol's own level.
+    C_trace_level_temporary trace_level(protocol_data.debug_level);
+    M_TRACE_ENTER("register_protocol", "velk_file_name=" << protocol_data.velk_file_name);
     T_protocol_ws_data& ws_data = protocol_data.ws_data;
     if (const std::string clash = find_name_clash(protocol_data); !clash.empty()) {
         M_FATAL(clash);
@@ -117,6 +121,21 @@ std::string get_failure_text(const std::string& velk_file_name) {
     return get_protocol_failure_text(velk_file_name) + build_types_context_location_text();
 }
 
+// The record is dead from then on; the file is named in a pop-up.
+template <class T_step>
+void fail_file_on_error(T_morvane_protocol_data& protocol_data, const T_step& step) {
+    try {
+        step();
+    } catch (const C_byte_interpret_exception& exception) {
+        protocol_data.proto_idx = -1;
+        show_failure_message(get_failure_text(protocol_data.velk_file_name) + "\n" +
+                             exception.get_explanation());
+    } catch (...) {
+        protocol_data.proto_idx = -1;
+        show_failure_message(get_failure_text(protocol_data.velk_file_name));
+    }
+}
+
 }  // namespace
 
 void cpp_proto_register_morvane(const std::string& velk_file_name, std::int32_t proto_idx) {
@@ -127,7 +146,6 @@ void cpp_proto_register_morvane(const std::string& velk_file_name, std::int32_t 
     protocol_data.velk_file_name = velk_file_name;
     read_file_velk(velk_file_name, protocol_data);
     trace_level.set(protocol_data.debug_level);
-    register_protocol(protocol_data);
 }
 
 void register_all_protocols() {
@@ -138,14 +156,19 @@ void register_all_protocols() {
         const std::string& velk_file_name = velk_file_names[idx];
         const auto proto_idx = static_cast<std::int32_t>(idx);
         build_types_context_reset();
-        try {
-            cpp_proto_register_morvane(velk_file_name, proto_idx);
-        } catch (const C_byte_interpret_exception& exception) {
-            get_protocol_data(proto_idx).proto_idx = -1;
-            show_failure_message(get_failure_text(velk_file_name) + "\n" + exception.get_explanation());
-        } catch (...) {
-            get_protocol_data(proto_idx).proto_idx = -1;
-            show_failure_message(get_failure_text(velk_file_name));
+        T_morvane_protocol_data& protocol_data = get_protocol_data(proto_idx);
+        protocol_data.velk_file_name = velk_file_name;  // for the pop-up, should the slot not be taken
+        fail_file_on_error(protocol_data, [&] { cpp_proto_register_morvane(velk_file_name, proto_idx); });
+    }
+}
+
+void register_read_protocols() {
+    M_TRACE_ENTER("register_read_protocols", "");
+    C_locale_numeric_C_temporary locale;
+    build_types_context_reset();  // a failure here is in no definition
+    for (T_morvane_protocol_data& protocol_data : S_protocol_data) {
+        if (protocol_data.is_live()) {
+            fail_file_on_error(protocol_data, [&] { register_protocol(protocol_data); });
         }
     }
 }

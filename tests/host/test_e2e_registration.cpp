@@ -209,11 +209,11 @@ T_refused_case with_header(const std::string& what, const std::string& lines, co
 std::vector<T_refused_case> refused_header_cases() {
     const std::string G_A = "STATISTICS \"G\" [ \"A\" [ \"Id\" id ] ]";
     return {
-        // Registered by the analyser's dissectors at their handoff: the file fails there.
+        // Registered by the analyser's dissectors at their handoff, which comes before the files' protocols.
         with_header("statistics tree of the analyser", "STATISTICS \"dns\" [ \"Id\" id ]",
-                    "\nSTATISTICS dns is already taken: the statistics tree dns (DNS).\n"),
+                    "STATISTICS dns is already taken: the statistics tree dns (DNS)."),
         with_header("statistics sub menu of the analyser", "STATISTICS \"http_req\" [ \"Id\" id ]",
-                    "\nSTATISTICS http_req is already taken: the statistics tree http_req"),
+                    "STATISTICS http_req is already taken: the statistics tree http_req"),
         with_header("statistics full name twice", G_A + "\nSTATISTICS \"G/A\" [ \"Id\" id ]",
                     "STATISTICS G/A is given twice in this file."),
         {"statistics of a file before", "PROTOABBREV vb\n", "PROTOABBREV vb\n" + G_A + "\n",
@@ -227,21 +227,9 @@ std::vector<T_refused_case> refused_header_cases() {
     };
 }
 
-// What the analyser holds, or refuses by its own rules, as each of the names a main file gives it; and
-// what a file repeats, or takes from a file before it. Without the check each of these ends the process
-// at start-up, aborts it in strict mode, or breaks the analyser's own filters.
-std::vector<T_refused_case> refused_cases() {
-    std::vector<T_refused_case> cases = {
-        {"taken filter name", "PROTOABBREV vb", "PROTOABBREV udp",
-         "Protocol udp already exist: the protocol User Datagram Protocol (udp)."},
-        {"twice the same", "PROTOABBREV vb", "PROTOABBREV vt",
-         "Protocol vt already exist: the protocol Checked vt (vt) of the description "},
-        {"taken name", "Checked vb", "User Datagram Protocol",
-         "PROTONAME User Datagram Protocol is already taken: the protocol User Datagram Protocol (udp)."},
-        {"taken short name", "PROTOSHORTNAME VB", "PROTOSHORTNAME UDP",
-         "PROTOSHORTNAME UDP is already taken: the protocol User Datagram Protocol (udp)."},
-        with_abbrev("eth_withoutfcs",
-                    "PROTOABBREV eth_withoutfcs is already taken: the dissector eth_withoutfcs"),
+// The analyser's rules for a protocol filter name, as this version has them.
+std::vector<T_refused_case> refused_rule_cases() {
+    return {
         with_abbrev("and",
                     "PROTOABBREV and is refused by the analyser: it is a word of the display filters."),
         with_abbrev("any_ne",
@@ -262,12 +250,44 @@ std::vector<T_refused_case> refused_cases() {
         with_abbrev("0B1",
                     "PROTOABBREV 0B1 is refused by the analyser: a protocol filter name cannot start with "
                     "\"0B\""),
+    };
+}
+
+// What the analyser holds, or refuses by its own rules, as each of the names a main file gives it; and
+// what a file repeats, or takes from a file before it. Without the check each of these ends the process
+// at start-up, aborts it in strict mode, or breaks the analyser's own filters.
+std::vector<T_refused_case> refused_cases() {
+    std::vector<T_refused_case> cases = {
+        {"taken filter name", "PROTOABBREV vb", "PROTOABBREV udp",
+         "Protocol udp already exist: the protocol User Datagram Protocol (udp)."},
+        {"twice the same", "PROTOABBREV vb", "PROTOABBREV vt",
+         "Protocol vt already exist: the protocol Checked vt (vt) of the description "},
+        {"taken name", "Checked vb", "User Datagram Protocol",
+         "PROTONAME User Datagram Protocol is already taken: the protocol User Datagram Protocol (udp)."},
+        {"taken short name", "PROTOSHORTNAME VB", "PROTOSHORTNAME UDP",
+         "PROTOSHORTNAME UDP is already taken: the protocol User Datagram Protocol (udp)."},
+        with_abbrev("eth_withoutfcs",
+                    "PROTOABBREV eth_withoutfcs is already taken: the dissector eth_withoutfcs"),
         with_abbrev(
             "udp.port",
             "PROTOABBREV udp.port is already taken: the field udp.port (Source or Destination Port) of "
             "the protocol User Datagram Protocol (udp)."),
         with_abbrev("frame.len", "PROTOABBREV frame.len is already taken: the field frame.len"),
         with_abbrev("ip.src", "PROTOABBREV ip.src is already taken: the field ip.src"),
+        // A protocol the analyser registers at its handoff, one for each Bluetooth GATT attribute.
+        {"name registered at handoff", "Checked vb",
+         "Bluetooth GATT Attribute Time Update Control Point (UUID 0x2a16)",
+         "PROTONAME Bluetooth GATT Attribute Time Update Control Point (UUID 0x2a16) is already taken: the "
+         "protocol "
+         "Bluetooth GATT Attribute Time Update Control Point (UUID 0x2a16) (btgatt.uuid0x2a16)."},
+        with_abbrev("btgatt.uuid0x2a16",
+                    "Protocol btgatt.uuid0x2a16 already exist: the protocol Bluetooth GATT"),
+        // And those it registers after every plugin's handoff.
+        {"name registered after every plugin", "Checked vb", "Expert Info",
+         "PROTONAME Expert Info is already taken: the protocol Expert Info (_ws.expert), which the analyser "
+         "registers after every plugin."},
+        with_abbrev("_ws.lua.x",
+                    "PROTOABBREV _ws.lua.x is already taken: the protocol Lua Dissection (_ws.lua)"),
         with_abbrev("bootp",
                     "PROTOABBREV bootp is already taken: a former name of the protocol Dynamic Host "
                     "Configuration Protocol (dhcp)."),
@@ -283,8 +303,9 @@ std::vector<T_refused_case> refused_cases() {
         {"field_struct cycle", "uint8 w ;", "T_f f ;", "field_struct of T_f", "uint8 w ;",
          "struct T_f ; struct T_f { T_f field_struct ; }"},
     };
-    const std::vector<T_refused_case> header_cases = refused_header_cases();
-    cases.insert(cases.end(), header_cases.begin(), header_cases.end());
+    for (const std::vector<T_refused_case>& more : {refused_rule_cases(), refused_header_cases()}) {
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
     // The analyser's own preference modules, which are no protocols.
     for (const char* module :
          {"gui", "capture", "nameres", "extcap", "statistics", "protocols", "print", "taps"}) {
@@ -333,6 +354,24 @@ INSTANTIATE_TEST_SUITE_P(Names, E2eRefused, testing::ValuesIn(refused_cases()),
                                  '_');
                              return name;
                          });
+
+// A later file's table, which did not exist when the file was checked: not attached, and no abort.
+TEST(E2eRegistration, DecodeAsTableOfALaterFileWithoutDecodeAsIsNotAttached) {
+    T_description earlier = neighbour();
+    earlier.name = "va";
+    earlier.header += "ADD_FOR_DECODE_AS_TABLE vt.id\n";
+    T_description later{"uint8 v ;"};
+    later.header += "SUBFIELD id uint8\n";
+    C_e2e_rig rig({{"va.velk", earlier.text()}, {"vt.velk", later.text()}}, udp_capture({hex("0102")}));
+    const T_tshark_result result = rig.tshark({"-T", "fields", "-e", "vt.v"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "2\n");
+    EXPECT_NE(result.err.find(
+                  "Morvane dissector did NOT succeed to attach Checked va to its ADD_FOR_DECODE_AS_TABLE "
+                  "vt.id (because it has no Decode As)."),
+              std::string::npos)
+        << result.err;
+}
 
 // The analyser's rules are its own, not those of a later version or of a habit: these are all
 // protocol filter names it accepts, and its filters find them.

@@ -6,6 +6,8 @@
 
 namespace morvane {
 
+// A line indented by two blanks is an example, and a test runs every one of them; a form that cannot run
+// alone stands at the start of its line.
 const std::string_view K_help_text_types = R"(
 This help may be incomplete: it gives the forms of the language with short examples.
 The full documentation is at @reference@
@@ -46,13 +48,13 @@ value = read value * quantum + offset, or an expression of this (the read value)
   uint16{q=0.01}        ratio ;
   uint16{o=1}           index ;
   uint16{tei=this*2}    doubled ;    # integer result
-  uint16{tef=this/3}    third ;      # floating point result
+  uint16{tef=this//3}   third ;      # floating point result: "//" divides as floats
 Blocks written one after another apply from the last written to the first.
 
 *** Display specifications
   uint32{d=hex}             mask ;     # also oct, bin
   uint16{d=0x%04x}          code ;     # a printf format with one conversion
-  uint16{de=this*8}         in_bits ;  # shows the value of an expression
+  uint16{de=to_string(this*8) + " bits"}  in_bits ;  # shows the text an expression gives
   uint8{d=hex}{q=2:o=1}     v ;
 
 *** Constraint specifications
@@ -67,6 +69,7 @@ For this field (and everything inside it) only:
   uint32{byte_order=little_endian}  size ;   # also big_endian, as_host
 
 *** Arrays
+  struct  T_item { uint8 id ; }
   uint8[4]          bytes ;
   uint8[count]      values ;          # an expression gives the number of elements
   uint16[2][3]      matrix ;          # the first dimension varies fastest
@@ -83,6 +86,7 @@ enum1 to enum32, the number of bits. "-" is the previous value plus one (0 first
   enum8   T_op   { CREATION 0  MODIFICATION -  DELETION 5 }
   enum16  T_op16 as T_op ;                                  # the same symbols in 16 bits
   enum8   T_op2  expand T_op { ARCHIVE 9 }                  # T_op with more symbols
+  enum2   T_state { IDLE 0  BUSY -  DONE - }
   T_op    operation ;
 A symbol is reached in expressions as T_op::DELETION.
 
@@ -92,7 +96,7 @@ bitfield8, bitfield16, bitfield24 or bitfield32: the fields take the bits from t
   {
     uint3       kind ;
     hide uint2  reserved ;
-    T_enum4     state ;
+    T_state     state ;
     uint1{d=bin} urgent ;
   }
   T_flags  flags ;
@@ -133,7 +137,7 @@ Cases chosen by conditions (one word each, in parentheses):
   }
   T_body  body ;
 Inline forms:
-  switch (operation) T_op { case CREATION : uint8 x ; default : ; }
+  switch (operation) T_op { case CREATION : uint8 x ; default : raw(*) rest ; }
   switch_expr { case (length > 4) : uint32 long ; default : uint8 short ; }
 
 *** Forward declarations
@@ -147,7 +151,7 @@ Declare a name to use it before its definition:
 
 const std::string_view K_help_text_commands = R"(
 *** Commands
-  include  common.velk ;              # between definitions: reads that file
+include  common.velk ;                # between definitions: reads that file
   byte_order  big_endian ;            # also little_endian, as_host; lasts to the end
 
 *** Var command
@@ -168,11 +172,11 @@ The name may hold "::"; the value is computed once, when the description is read
 *** Variable/field name usage
 A name finds the newest field or variable of that name: its full dotted name
 (header.length), or its last parts (length, header.length), under the current struct.
-  items[2].id              an array element
-  global.counter           a variable of the global data, kept from message to message
-  pinfo.srcport            information on the packet
-  this_msg                 a reference to the current message, to keep in a msg variable
-  previous.header.length   through a msg variable, a field of another message
+items[2].id              an array element
+global.counter           a variable of the global data, kept from message to message
+pinfo.srcport            information on the packet
+this_msg                 a reference to the current message, to keep in a msg variable
+previous.header.length   through a msg variable, a field of another message
 
 *** Functions
   function uint16 add (in uint16 a, in uint16 b = 1)
@@ -189,16 +193,16 @@ Directions: in, out, in_out; out and in_out take a variable. Defaults come last.
 Variables made inside a function are gone when it returns.
 
 *** Built-in functions
-  print ("%d-%s", value, text)          a text formatted as printf does
-  is_existing_field_or_variable ("name")
-  to_string (value)  to_numeric (text)  to_float (value)  to_integer (text, base)
-  getenv ("NAME")
-  string.length (text)  string.substr (text, idx, count)  string.erase (text, idx, count)
-  string.insert (text, idx, inserted)  string.replace (text, idx, count, inserted)
-  string.replace_all (text, old, new)  string.find (text, searched)
-  date.get_string_from_days (1970, days)  date.get_string_from_seconds (1970, seconds)
-  get_pointer_len_bytes (len)  get_pointer_len_bits (len)
-  get_pointer_pos_len_bytes (pos, len)  get_pointer_pos_len_bits (pos, len)
+print ("%d-%s", value, text)          a text formatted as printf does
+is_existing_field_or_variable ("name")
+to_string (value)  to_numeric (text)  to_float (value)  to_integer (text, base)
+getenv ("NAME")
+string.length (text)  string.substr (text, idx, count)  string.erase (text, idx, count)
+string.insert (text, idx, inserted)  string.replace (text, idx, count, inserted)
+string.replace_all (text, old, new)  string.find (text, searched)
+date.get_string_from_days (1970, days)  date.get_string_from_seconds (1970, seconds)
+get_pointer_len_bytes (len)  get_pointer_len_bits (len)
+get_pointer_pos_len_bytes (pos, len)  get_pointer_pos_len_bits (pos, len)
 Constants: string::npos system::os system::bits system::osbits
 
 *** Decoder
@@ -216,7 +220,7 @@ A decoder of your own is a function of two parameters that appends what it decod
     var uint8  decoded = encoded ^ 0x55 ;
     call frame_append_data (frame, decoded) ;
   }
-  call frame_append_data (internal_frame, uint3_variable) ;        # its own number of bits
+  call frame_append_data (internal_frame, length) ;        # a field: its own number of bits
   call frame_append_data (internal_frame, "A") ;                   # one character
   call frame_append_hexa_data (internal_frame, "01 02 ff") ;
   call frame_append_data_array (internal_frame, get_pointer_len_bytes (4), 4) ;
@@ -259,7 +263,7 @@ More commands and examples at @reference@
 *** Modifiers
   hide  uint16  reserved ;            # read, not shown
   show  uint16  detail ;              # shown even under output --
-  forget  T_big  scratch ;            # its fields are forgotten after it
+  forget  T_header  scratch ;         # its fields are forgotten after it
 )";
 
 void print_help(std::ostream& os) {

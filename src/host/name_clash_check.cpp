@@ -6,6 +6,7 @@
 #include <epan/proto.h>
 #include <epan/stats_tree_priv.h>
 #include <epan/tap.h>
+#include <wsutil/wmem/wmem_tree.h>
 
 #include <set>
 #include <span>
@@ -123,6 +124,20 @@ std::string find_preference_module(const std::string& name) {
                : "the preference module " + or_empty(P_module->name) + " (" + or_empty(P_module->title) + ")";
 }
 
+// The short name is the title of the protocol's preference module, under the analyser's protocols; given
+// the title of a module already there, in any case, the analyser takes that module for the protocol's.
+std::string find_preference_module_by_title(const std::string& title) {
+    const module_t* P_protocols = prefs_find_module("protocols");
+    if (P_protocols == nullptr || P_protocols->submodules == nullptr) {
+        return {};
+    }
+    const auto* P_module = static_cast<const module_t*>(
+        wmem_tree_lookup_string(P_protocols->submodules, title.c_str(), WMEM_TREE_STRING_NOCASE));
+    return P_module == nullptr ? std::string()
+                               : "the title of the preference module " + or_empty(P_module->name) + " (" +
+                                     or_empty(P_module->title) + ")";
+}
+
 std::string find_dissector_by_name(const std::string& name) {
     dissector_handle_t handle = find_dissector(name.c_str());
     return handle == nullptr
@@ -161,6 +176,8 @@ constexpr T_find_holder K_protocol_filter_name_holders[] = {
     find_late_protocol_by_filter_name,
 };
 constexpr T_find_holder K_field_filter_name_holders[] = {find_field, find_field_alias};
+constexpr T_find_holder K_protocol_short_name_holders[] = {find_protocol_by_short_name,
+                                                           find_preference_module_by_title};
 
 std::string find_holder(std::span<const T_find_holder> holders, const std::string& name) {
     for (const T_find_holder find : holders) {
@@ -183,7 +200,8 @@ std::string find_protocol_clash(const T_morvane_protocol_data& protocol_data) {
     if (std::string holder = find_protocol_by_name(protocol_data.proto_name); !holder.empty()) {
         return get_taken_text("PROTONAME", protocol_data.proto_name, holder);
     }
-    if (std::string holder = find_protocol_by_short_name(protocol_data.proto_short_name); !holder.empty()) {
+    if (std::string holder = find_holder(K_protocol_short_name_holders, protocol_data.proto_short_name);
+        !holder.empty()) {
         return get_taken_text("PROTOSHORTNAME", protocol_data.proto_short_name, holder);
     }
     const std::string& abbrev = protocol_data.proto_abbrev;

@@ -145,6 +145,7 @@ T_bytes text_bytes(const std::string& text) {
 
 std::string udp_capture(const std::vector<T_bytes>& payloads, int keep, std::uint16_t port) {
     std::vector<T_bytes> frames;
+    frames.reserve(payloads.size());
     for (const T_bytes& payload : payloads) {
         frames.push_back(udp_frame(port, payload));
     }
@@ -153,6 +154,7 @@ std::string udp_capture(const std::vector<T_bytes>& payloads, int keep, std::uin
 
 std::string udp_capture_to(const std::vector<std::uint16_t>& ports, const T_bytes& payload) {
     std::vector<T_bytes> frames;
+    frames.reserve(ports.size());
     for (const std::uint16_t port : ports) {
         frames.push_back(udp_frame(port, payload));
     }

@@ -136,6 +136,7 @@ class C_generator:
     def __init__(self, names, rng):
         self.names = names
         self.rng = rng
+        self.earlier = []
         self.types = []
         for seed in sorted(SEEDS.glob("*")) if SEEDS.is_dir() else []:
             text = seed.read_bytes()
@@ -160,8 +161,23 @@ class C_generator:
         return bytes(b for b in name if b not in RESERVED_LINE_BYTES)
 
     def word(self, fresh):
-        """A name for a text of the header: mostly fresh, else one the analyser or a slip gives."""
-        return fresh if self.rng.random() < 0.45 else self.any_name().replace(b" ", b"_")
+        """A name for a text of the header: mostly fresh, else one the analyser, a file before or a slip
+        gives."""
+        rng = self.rng
+        if rng.random() < 0.45:
+            return fresh
+        if self.earlier and rng.random() < 0.2:
+            return rng.choice(self.earlier)
+        return self.any_name().replace(b" ", b"_")
+
+    def split_name(self):
+        """(protocol part, last part) of one of the analyser's dotted names, as a PROTOABBREV and the
+        name of a field or a table of that protocol give it back."""
+        name = self.pick("fields", "integer_tables", "text_tables", "protocol_filters")
+        if b"." not in name:
+            return name, b"x"
+        head, _, tail = name.rpartition(b".")
+        return head, tail
 
     def statistics(self, ports):
         rng = self.rng
@@ -186,9 +202,13 @@ class C_generator:
         fresh = b"vf%d" % index
         port = 47200 + index
         ports.append(port)
+        abbrev = self.word(fresh)
+        split = self.split_name() if rng.random() < 0.15 else None
+        if split:
+            abbrev = split[0]
         lines = [b"PROTONAME " + (b"Fuzzed %d" % index if rng.random() < 0.5 else self.any_name()),
                  b"PROTOSHORTNAME " + self.word(b"VF%d" % index),
-                 b"PROTOABBREV " + self.word(fresh)]
+                 b"PROTOABBREV " + abbrev]
         for _ in range(rng.choice([1, 1, 1, 2, 3])):
             kind = rng.randrange(8)
             if kind < 4:
@@ -212,8 +232,8 @@ class C_generator:
             table = self.pick("decode_as_tables", "integer_tables", "text_tables") if rng.random() < 0.7 \
                 else self.any_name()
             lines.append(b"ADD_FOR_DECODE_AS_TABLE " + table)
-        if rng.random() < 0.3:
-            lines.append(b"SUBFIELD " + self.word(b"id") + b" " +
+        if rng.random() < 0.3 or (split and rng.random() < 0.5):
+            lines.append(b"SUBFIELD " + (split[1] if split else self.word(b"id")) + b" " +
                          rng.choice([b"uint8", b"uint16", b"uint24", b"uint32", b"string"]))
         for _ in range(rng.choice([0, 0, 1, 2, 3])):
             lines.append(self.statistics(ports))
@@ -236,6 +256,8 @@ class C_generator:
                 keyword = lines[rng.randrange(len(lines))].split(b" ", 1)[0]
                 lines[at] = keyword + b" " + self.any_name()
         fields = [b"uint8 v ;"]
+        if split:
+            fields.append(b"uint8 f1{filter=%s} ;" % split[1])
         for _ in range(rng.choice([0, 0, 1, 2, 3])):
             fields.append(b"uint8 f%d{filter=%s} ;" % (len(fields), self.any_name().replace(b" ", b"")))
         types = [b"struct T_head { byte_order big_endian ; uint8 id ; }",
@@ -244,6 +266,11 @@ class C_generator:
         if self.types and rng.random() < 0.3:
             types.append(rng.choice(self.types))
         types.append(b'struct T_msg { T_head "" ; ' + b" ".join(fields) + b" }")
+        # The names of this file, for the files after it.
+        for line in lines:
+            keyword, _, value = line.partition(b" ")
+            if keyword in (b"PROTOSHORTNAME", b"PROTOABBREV") and value:
+                self.earlier.append(value)
         return b"\n".join(lines + [b"PROTO_TYPE_DEFINITIONS"] + types) + b"\n"
 
     def input(self):
@@ -251,6 +278,7 @@ class C_generator:
         rng = self.rng
         ports = [SOUND_PORT]
         files = {"sound.velk": sound_description()}
+        self.earlier = [b"sound", b"SOUND"]
         for index in range(rng.choice([1, 1, 2, 3, 4])):
             files["f%d.velk" % index] = self.main_file(index, ports)
         arguments = rng.choice(ARGUMENT_SETS)

@@ -274,10 +274,11 @@ class C_generator:
         return b"\n".join(lines + [b"PROTO_TYPE_DEFINITIONS"] + types) + b"\n"
 
     def input(self):
-        """(files, tshark arguments): a sound protocol on SOUND_PORT, and one to four others."""
+        """(files, tshark arguments, ports): a sound protocol on SOUND_PORT, read first, and one to four
+        others."""
         rng = self.rng
         ports = [SOUND_PORT]
-        files = {"sound.velk": sound_description()}
+        files = {"a_sound.velk": sound_description()}
         self.earlier = [b"sound", b"SOUND"]
         for index in range(rng.choice([1, 1, 2, 3, 4])):
             files["f%d.velk" % index] = self.main_file(index, ports)
@@ -568,7 +569,7 @@ def command_minimise(options, runner):
         return result[0] is not None and result[0][1] == signature
 
     for name in sorted(files):
-        if name != "sound.velk" and len(files) > 1:
+        if name != "a_sound.velk" and len(files) > 1:
             candidate = {k: v for k, v in files.items() if k != name}
             if same(candidate):
                 files = candidate

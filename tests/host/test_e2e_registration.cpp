@@ -266,6 +266,9 @@ std::vector<T_refused_case> refused_cases() {
          "PROTONAME User Datagram Protocol is already taken: the protocol User Datagram Protocol (udp)."},
         {"taken short name", "PROTOSHORTNAME VB", "PROTOSHORTNAME UDP",
          "PROTOSHORTNAME UDP is already taken: the protocol User Datagram Protocol (udp)."},
+        // The title of a preference module, which the analyser compares without regard to case.
+        {"short name of another case", "PROTOSHORTNAME VB", "PROTOSHORTNAME can",
+         "PROTOSHORTNAME can is already taken: the title of the preference module can (CAN)."},
         with_abbrev("eth_withoutfcs",
                     "PROTOABBREV eth_withoutfcs is already taken: the dissector eth_withoutfcs"),
         with_abbrev(

@@ -5,6 +5,7 @@
 #include <epan/prefs.h>
 #include <epan/tap.h>
 
+#include <exception>
 #include <vector>
 
 #include "common/C_byte_interpret_exception.h"
@@ -130,6 +131,13 @@ void fail_file_on_error(T_morvane_protocol_data& protocol_data, const T_step& st
         protocol_data.proto_idx = -1;
         show_failure_message(get_failure_text(protocol_data.velk_file_name) + "\n" +
                              exception.get_explanation());
+    } catch (const std::exception& exception) {
+        // A standard exception out of a computation at load (a built-in function's index past a text's
+        // end, say): named as a packet's is in the trace, so that the pop-up says why.
+        protocol_data.proto_idx = -1;
+        M_TRACE_FATAL("Unexpected exception " << exception.what());
+        show_failure_message(get_failure_text(protocol_data.velk_file_name) + "\nUnexpected exception " +
+                             exception.what());
     } catch (...) {
         protocol_data.proto_idx = -1;
         show_failure_message(get_failure_text(protocol_data.velk_file_name));

@@ -305,6 +305,8 @@ std::vector<T_refused_case> refused_cases() {
          "\"\" field name is only accepted for struct, switch or bitfield types."},
         {"field_struct cycle", "uint8 w ;", "T_f f ;", "field_struct of T_f", "uint8 w ;",
          "struct T_f ; struct T_f { T_f field_struct ; }"},
+        {"standard exception at load", "uint8 w ;", "var string w = string.substr (\"ab\", 5) ;",
+         "Unexpected exception basic_string::substr"},
     };
     for (const std::vector<T_refused_case>& more : {refused_rule_cases(), refused_header_cases()}) {
         cases.insert(cases.end(), more.begin(), more.end());

@@ -30,6 +30,17 @@ bool ends_with_components(std::string_view record_name, std::string_view name) {
            record_name.ends_with(name);
 }
 
+// The same as text.ends_with(tail), comparing from the end.
+bool ends_with_backwards(std::string_view text, std::string_view tail) {
+    const char* text_end = text.data() + text.size();
+    for (const char* tail_end = tail.data() + tail.size(); tail_end != tail.data();) {
+        if (*--text_end != *--tail_end) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether a record is the variable, or a member or an element of it.
 bool is_at_or_under(std::string_view record_name, std::string_view name) {
     return record_name.starts_with(name) &&
@@ -49,15 +60,24 @@ inline T_interpret_read_values::T_scope T_interpret_read_values::get_scope(std::
     return {A_msg_idx_begin, size(), false};
 }
 
+// Most records are passed over at their last characters: the names read in a loop, or of one member in
+// several groups, differ there and not at their start.
 inline bool T_interpret_read_values::is_named(int idx, std::string_view name, bool is_prefixed) const {
     const std::string_view record_name = get_name(idx);
-    if (record_name.size() == name.size()) {
-        return record_name == name;
-    }
-    if (is_prefixed || !ends_with_components(record_name, name)) {
+    if (record_name.size() < name.size()) {
         return false;
     }
-    const std::string_view path = record_name.substr(0, record_name.size() - name.size() - 1);
+    const std::size_t path_size = record_name.size() - name.size();
+    if (path_size != 0 && (is_prefixed || record_name[path_size - 1] != '.')) {
+        return false;
+    }
+    if (!ends_with_backwards(record_name, name)) {
+        return false;
+    }
+    if (path_size == 0) {
+        return true;
+    }
+    const std::string_view path = record_name.substr(0, path_size - 1);
     return (A_read_variables[idx].kind != E_kind_msg && !has_reserved_prefix(record_name)) ||
            (!path.empty() && path == A_current_path);
 }

@@ -48,6 +48,9 @@ TEST(read_variable_lookup, newest_first_by_full_and_partial_name) {
         {"name not there", {{"a", 1}}, {"a"}, "b", "none"},
         {"an element", {{"v[0]", 4}, {"v[1]", 5}}, {}, "v[0]", "4"},
         {"an element by partial name", {{"s.v[1]", 5}}, {}, "v[1]", "5"},
+        {"same size, first character differs", {{"ab", 1}}, {}, "bb", "none"},
+        {"a name longer than every record", {{"b", 1}}, {}, "a.b", "none"},
+        {"an older element, differing inside", {{"s[1].len", 1}, {"s[2].len", 2}}, {}, "s[1].len", "1"},
     };
     for (const T_lookup_case& c : cases) {
         T_interpret_read_values store;

@@ -84,7 +84,7 @@ TEST(ControlFlow, UncaughtJumpsAreReportedAsFatal) {
         const T_interpreted interpreted = interpret_row(row.description, row.hex);
         EXPECT_FALSE(interpreted.is_ok) << row.description;
         EXPECT_EQ(interpreted.out.rfind(row.expected_out, 0), 0u) << row.description << '\n'
-                                                                     << interpreted.record;
+                                                                  << interpreted.record;
     }
 }
 

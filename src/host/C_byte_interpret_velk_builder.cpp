@@ -387,6 +387,8 @@ void C_byte_interpret_velk_builder::interpret_builder_group_end(const T_context&
     const T_open_group group = A_tree_item_stack.back();
     A_tree_item_stack.pop_back();
     A_current_tree = group.tree;
+    // Whether its item is shown or not: a tree that nobody sees, a filter and a shown tree must find the
+    // same values, so a group that does not end on a whole byte fails in all of them.
     if (group.is_shown_field && bit_count % 8 != 0) {
         M_FATAL("struct/... only with an entire byte size");
     }

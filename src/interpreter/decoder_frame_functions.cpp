@@ -86,6 +86,8 @@ bool frame_append_data_array(T_context& context, T_arguments arguments, const T_
     }
     const C_value size = compute_integer(context, arguments[2], names,
                                          "frame_append_data_array expect param3 = data size (integer)");
+    // A size of 0 appends nothing rather than failing: a field of length zero is common, and its empty
+    // data is no error.
     if (size.get_int() < 0 || size.get_int() > INT32_MAX) {
         M_FATAL("frame_append_data_array expect param3 = data size (integer) >= 0");
     }

@@ -118,8 +118,9 @@ bool dispatch_element(T_context& context, const T_field_type_name& field, const 
 }
 
 // One element, in its groups. The groups are closed also when a jump leaves it. The field's settings
-// hold around its groups too, so that a hidden struct shows no item of its own, and an inline block has
-// them as a typed field does.
+// (hide, show, forget, byte order, decoder) hold around its groups too, and not only inside them: else
+// `hide T_p p ;` would still show an empty item of p, and an inline `hide struct { ... } s ;` would hide
+// nothing.
 void frame_to_element(T_context& context, const T_field_type_name& field, const T_data_names& field_names,
                       const T_data_names& element_names) {
     T_interpret_data& data = context.data;

@@ -234,7 +234,9 @@ void T_expression::build_function_call(const T_type_definitions& type_definition
         A_operands.emplace_back().build_expression_str(type_definitions, parameter);
     }
 
-    // A description may override a prototype, but not the built-in behind it.
+    // The count of parameters is checked here, when the description is read, rather than at each call:
+    // a wrong call is a load error that names it, not a fatal error in some packet. A description may
+    // override a prototype, but not the built-in behind it.
     if ((A_P_function != nullptr && parameters.size() < A_P_function->nb_of_mandatory_parameters) ||
         (A_P_builtin != nullptr && parameters.size() < A_P_builtin->nb_of_mandatory_parameters)) {
         M_FATAL("Too few parameters for function " << name);

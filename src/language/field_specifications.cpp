@@ -180,7 +180,8 @@ bool set_field_name_specification(T_field_type_name_base& field, const std::stri
 void set_field_size_or_parameter(const T_type_definitions& type_definitions, T_field_type_name_base& field,
                                  const std::string& text) {
     M_CHECK_EMPTY(field.str_size_or_parameter);
-    // Specifications may still stand before the parameter, as in subproto{dissector=ip}(*).
+    // Specifications may still stand before the parameter, as in subproto{dissector=ip}(*): the
+    // parameter is taken wherever the specifications end, as users write it after them.
     const std::string_view type = type_definitions.get_bare_final_type(field.type);
     if ((text.empty() && !is_a_string_type(type)) || (text == "*" && !is_a_raw_type(type))) {
         M_FATAL('(' << text << ") forbidden for " << field.type);

@@ -209,7 +209,77 @@ std::string T_description::text() const {
            head + " }\n" + types + "\nstruct T_msg { T_head \"\" ; " + body + " }\n";
 }
 
+std::string T_rig_input::text() const {
+    std::string out;
+    for (const auto& [name, content] : files) {
+        out.append("file ").append(std::to_string(name.size())).append(" ");
+        out.append(std::to_string(content.size())).append("\n").append(name).append(content);
+    }
+    return out + "capture " + std::to_string(capture.size()) + "\n" + capture;
+}
+
+T_rig_input T_rig_input::from_text(const std::string& text) {
+    T_rig_input input;
+    std::size_t at = 0;
+    const auto take = [&](std::size_t size) {
+        if (size > text.size() - at) {
+            throw std::runtime_error("a rig input cut short");
+        }
+        std::string taken = text.substr(at, size);
+        at += size;
+        return taken;
+    };
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            throw std::runtime_error("a rig input without its sizes");
+        }
+        std::istringstream line(text.substr(at, end - at));
+        at = end + 1;
+        std::string kind;
+        std::size_t first = 0;
+        std::size_t second = 0;
+        line >> kind >> first;
+        if (kind == "capture") {
+            input.capture = take(first);
+            return input;
+        }
+        line >> second;
+        if (kind != "file" || !line) {
+            throw std::runtime_error("a rig input with a line of no kind");
+        }
+        const std::string name = take(first);
+        input.files[name] = take(second);
+    }
+    throw std::runtime_error("a rig input without its capture");
+}
+
+namespace {
+
+// Written aside and renamed, so that a reader never sees a part of it; the same input twice is kept once.
+void record(const std::map<std::string, std::string>& files, const std::string& capture) {
+    const char* directory = std::getenv("MORVANE_E2E_RECORD_DIR");
+    if (directory == nullptr || *directory == '\0' || files.empty()) {
+        return;
+    }
+    const std::string text = T_rig_input{files, capture}.text();
+    std::ostringstream name;
+    name << std::hex << std::hash<std::string>{}(text);
+    const fs::path kept = fs::path(directory) / (name.str() + ".rig");
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (fs::exists(kept)) {
+        return;
+    }
+    const fs::path aside = fs::path(directory) / (name.str() + "." + std::to_string(getpid()) + ".part");
+    write_file(aside, text);
+    fs::rename(aside, kept, error);
+}
+
+}  // namespace
+
 C_e2e_rig::C_e2e_rig(const std::map<std::string, std::string>& files, const std::string& capture) {
+    record(files, capture);
     std::string pattern = (fs::temp_directory_path() / "morvane-e2e-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("no scratch directory");

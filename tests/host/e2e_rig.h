@@ -49,6 +49,18 @@ struct T_tshark_result {
     std::string err;
 };
 
+// What a rig is given, as one text: each file's name and content, then the capture. When the environment
+// names a directory in MORVANE_E2E_RECORD_DIR, every rig keeps what it was given there, once, so that
+// test_e2e_consistency runs each again in every way it checks.
+struct T_rig_input {
+    std::map<std::string, std::string> files;
+    std::string capture;
+
+    std::string text() const;
+    // Throws std::runtime_error for a text that no rig input gave.
+    static T_rig_input from_text(const std::string& text);
+};
+
 class C_e2e_rig {
 public:
     // File name -> content, and the bytes of the capture file.

@@ -92,9 +92,9 @@ TEST_F(Main_file, a_level_set_between_definitions_traces_the_checks_and_the_leav
     for (const std::string main_type : {"T_head", "T_none"}) {
         std::ostringstream trace;
         std::ostream& previous = set_trace_stream(trace);
-        const std::string path =
-            write(K_header + "MSG_HEADER_TYPE T_head\nMSG_ID_FIELD_NAME id\nMSG_MAIN_TYPE " + main_type +
-                  "\nPROTO_TYPE_DEFINITIONS\nDEBUG\nstruct T_head { uint8 id ; }\n");
+        std::string text = K_header + "MSG_HEADER_TYPE T_head\nMSG_ID_FIELD_NAME id\nMSG_MAIN_TYPE ";
+        text.append(main_type).append("\nPROTO_TYPE_DEFINITIONS\nDEBUG\nstruct T_head { uint8 id ; }\n");
+        const std::string path = write(text);
         T_morvane_protocol_data protocol_data;
         const std::string message = get_fatal_message([&] { read_file_velk(path, protocol_data); });
         set_trace_stream(previous);

@@ -1,10 +1,13 @@
-// One dissection whatever is asked of it: every description the tests hold, and those of examples/,
-// bench/ and docs/, runs with the trace off and on, in one pass and in two, without a tree and with one.
-// The fast ways beside the general one (a message without a tree, the plain-field step, the bitfield
-// fields computed from their container, the labels left to the analyser) are held to it here.
+// One dissection whatever is asked of it: every description the tests hold, with those of examples/ and
+// bench/, runs with the trace off and on, in one pass and in two, without a tree and with one, and shows
+// the same values, the same frames in error, the same packet list, the same tree and the same protocol
+// statistics. The fast ways beside the general one (a message without a tree, the plain-field step, the
+// bitfield fields computed from their container, the labels left to the analyser) are held to it here.
 //
-// The descriptions the tests hold are those their rigs recorded (MORVANE_E2E_RECORD_DIR, see e2e_rig.h).
-// MORVANE_E2E_CONSISTENCY_SHARD "i/n" takes every n-th of them from the i-th, so that n runs share them.
+// The descriptions the tests hold are those their rigs recorded (MORVANE_E2E_RECORD_DIR, see e2e_rig.h):
+// the documents' test gives those of docs/. MORVANE_E2E_CONSISTENCY_SHARD "i/n" takes every n-th input
+// from the i-th, so that n runs share them; MORVANE_E2E_CONSISTENCY_ONLY keeps the inputs whose names
+// hold its text.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -87,34 +90,48 @@ std::vector<T_named_input> example_inputs() {
     return inputs;
 }
 
-// The benchmark's capture function, taken from its script without running the script.
-constexpr const char* K_bench_capture = R"py(
+// The benchmark's descriptions, each with a capture its scripts make: the telemetry protocol's capture
+// function is taken from its script without running the script, and the real protocols make their own.
+constexpr const char* K_bench_captures = R"py(
 import ast, sys
+from pathlib import Path
 sys.path.insert(0, ".")
+out = Path(sys.argv[1])
 tree = ast.parse(open("compare").read())
 kept = [node for node in tree.body if isinstance(node, (ast.Import, ast.ImportFrom))
         or (isinstance(node, ast.FunctionDef) and node.name == "capture")]
 names = {}
 exec(compile(ast.Module(kept, []), "compare", "exec"), names)
-sys.stdout.buffer.write(names["capture"](40))
+(out / "tele.pcap").write_bytes(names["capture"](40))
+import real
+for protocol in real.REAL:
+    (out / f"{protocol.name}.pcap").write_bytes(protocol.capture(40))
 )py";
 
-// The benchmark's description over a few packets of its own.
 std::vector<T_named_input> bench_inputs() {
     const fs::path scratch = fs::temp_directory_path() / ("morvane-bench-" + std::to_string(getpid()));
     fs::create_directories(scratch);
-    std::ofstream(scratch / "capture.py") << K_bench_capture;
+    std::ofstream(scratch / "captures.py") << K_bench_captures;
     const std::string command = "cd '" + (K_source_dir / "bench").string() + "' && python3 '" +
-                                (scratch / "capture.py").string() + "' > '" + (scratch / "in.pcap").string() +
-                                "'";
+                                (scratch / "captures.py").string() + "' '" + scratch.string() + "'";
     std::vector<T_named_input> inputs;
-    if (std::system(command.c_str()) == 0) {
-        inputs.push_back({"bench/tele.velk",
-                          {{{"tele.velk", read_file(K_source_dir / "bench" / "tele.velk")}},
-                           read_file(scratch / "in.pcap")}});
-    } else {
-        ADD_FAILURE() << "no capture for bench/tele.velk: " << command;
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << "no captures for bench/: " << command;
     }
+    for (const fs::directory_entry& entry : fs::directory_iterator(K_source_dir / "bench")) {
+        const fs::path capture = scratch / entry.path().filename().replace_extension(".pcap");
+        if (entry.path().extension() != ".velk") {
+            continue;
+        }
+        if (!fs::exists(capture)) {
+            ADD_FAILURE() << "no capture for " << entry.path();
+            continue;
+        }
+        inputs.push_back(
+            {"bench/" + entry.path().filename().string(),
+             {{{entry.path().filename().string(), read_file(entry.path())}}, read_file(capture)}});
+    }
+    std::ranges::sort(inputs, {}, &T_named_input::name);
     fs::remove_all(scratch);
     return inputs;
 }

@@ -307,8 +307,10 @@ void write_layers(const std::vector<T_layer>& layers, int depth, std::string& te
     if (depth > K_deepest_layer) {
         return;
     }
+    // The analyser cuts a name to the width of its line, which the left-out layers change.
+    const std::size_t width = 64 - 2 * static_cast<std::size_t>(depth);
     for (const T_layer& layer : layers) {
-        text += std::string(2 * static_cast<std::size_t>(depth), ' ') + layer.name +
+        text += std::string(2 * static_cast<std::size_t>(depth), ' ') + layer.name.substr(0, width) +
                 " frames:" + std::to_string(layer.frames) + " bytes:" + std::to_string(layer.bytes) + "\n";
         write_layers(layer.above, depth + 1, text);
     }

@@ -46,6 +46,9 @@ inline T_interpret_read_values::T_read_variable& T_interpret_read_values::append
     }
     A_names.append(name);
     T_read_variable& record = A_read_variables.emplace_back(name_offset, A_names.size() - name_offset, value);
+    if (record.name_size != 0) {
+        record.last_character = A_names.back();
+    }
     if (record.kind == E_kind_msg) {
         A_msg_idxs.push_back(size() - 1);
     }

@@ -127,6 +127,9 @@ private:
         std::uint32_t name_size;
         int ref_counter = 0;  // reference records that point here
         E_kind kind;          // the value of a reference is the index of its target
+        // That of the name, which every name that finds the record ends with: a lookup passes over most
+        // records without reading their names.
+        char last_character = 0;
         T_attribute_value attribute_value;
     };
 

@@ -85,6 +85,7 @@ void T_interpret_read_values::overwrite(int idx, std::string_view name, const T_
             A_read_variables[later].name_offset += source.name_size - record.name_size;
         }
         record.name_size = source.name_size;
+        record.last_character = name.empty() ? char{0} : name.back();
         A_indexes.clear();
     }
     if (record.kind == E_kind_msg && source.kind != E_kind_msg) {

@@ -63,10 +63,11 @@ inline T_interpret_read_values::T_scope T_interpret_read_values::get_scope(std::
 // Most records are passed over at their last characters: the names read in a loop, or of one member in
 // several groups, differ there and not at their start.
 inline bool T_interpret_read_values::is_named(int idx, std::string_view name, bool is_prefixed) const {
-    const std::string_view record_name = get_name(idx);
-    if (record_name.size() < name.size()) {
+    const T_read_variable& record = A_read_variables[idx];
+    if (record.name_size < name.size() || (!name.empty() && record.last_character != name.back())) {
         return false;
     }
+    const std::string_view record_name = get_name(idx);
     const std::size_t path_size = record_name.size() - name.size();
     if (path_size != 0 && (is_prefixed || record_name[path_size - 1] != '.')) {
         return false;
@@ -78,7 +79,7 @@ inline bool T_interpret_read_values::is_named(int idx, std::string_view name, bo
         return true;
     }
     const std::string_view path = record_name.substr(0, path_size - 1);
-    return (A_read_variables[idx].kind != E_kind_msg && !has_reserved_prefix(record_name)) ||
+    return (record.kind != E_kind_msg && !has_reserved_prefix(record_name)) ||
            (!path.empty() && path == A_current_path);
 }
 

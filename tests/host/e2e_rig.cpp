@@ -83,13 +83,6 @@ void write_file(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 // A line of standard error without what changes from run to run: the process id and the time of a log line.
 std::string without_run_details(const std::string& line) {
     static const std::regex K_details(R"(\((tshark|sharkd):\d+\)|\d\d:\d\d:\d\d\.\d+)");
@@ -122,6 +115,24 @@ std::vector<std::string> unreported_lines(const std::string& err) {
 }
 
 }  // namespace
+
+const fs::path K_source_dir = fs::path(__FILE__).parent_path().parent_path().parent_path();
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 T_bytes hex(const std::string& digits) {
     T_bytes bytes;

@@ -15,6 +15,13 @@ using T_bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t K_e2e_port = 47100;
 
+// The project's source tree, which holds docs/, examples/ and bench/.
+extern const std::filesystem::path K_source_dir;
+// All of a file, empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+// The lines of a text, without their ends.
+std::vector<std::string> lines_of(const std::string& text);
+
 // From hexadecimal digits; blanks are ignored.
 T_bytes hex(const std::string& digits);
 T_bytes text_bytes(const std::string& text);

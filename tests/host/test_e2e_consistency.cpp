@@ -30,24 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path K_source_dir = fs::path(__FILE__).parent_path().parent_path().parent_path();
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 struct T_named_input {
     std::string name;
     T_rig_input input;

@@ -19,16 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path K_source_dir = fs::path(__FILE__).parent_path().parent_path().parent_path();
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // Every description of examples/, as the rig wants them: file name -> content.
 std::map<std::string, std::string> example_descriptions() {
     std::map<std::string, std::string> files;

@@ -152,14 +152,23 @@ TEST(interpret_chrono, text_of_the_elapsed_times) {
     EXPECT_EQ(get_seconds_text(5000), "5.000");
     EXPECT_EQ(get_seconds_text(7001), "7.001");
 
+    // The times are those of the clock: a loaded machine may let some tenths of a second pass between two
+    // readings of it, never less time than was set back.
+    const auto expect_times = [](const std::string& text, const std::string& word, double since_last) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(
+            text, match, std::regex(word + R"( (\d+\.\d{3})  msg=(\d+\.\d{3})  cumulative=\d+\.\d{3})")))
+            << text;
+        EXPECT_GE(std::stod(match[1]), since_last - 0.005) << text;
+        EXPECT_LT(std::stod(match[1]), since_last + 0.5) << text;
+        EXPECT_GE(std::stod(match[2]), 4.995) << text;
+        EXPECT_LT(std::stod(match[2]), 5.5) << text;
+    };
     T_interpret_chrono chrono;
     chrono.A_start_time.milliseconds -= 5000;
     chrono.A_last_time.milliseconds -= 1234;
-    const std::string text = chrono.get_chrono_str("chrono");
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(chrono 1\.23\d  msg=5\.00\d  cumulative=\d+\.\d{3})")))
-        << text;
-    EXPECT_TRUE(std::regex_match(chrono.get_chrono_str("again"),
-                                 std::regex(R"(again 0\.00\d  msg=5\.00\d  cumulative=\d+\.\d{3})")));
+    expect_times(chrono.get_chrono_str("chrono"), "chrono", 1.234);
+    expect_times(chrono.get_chrono_str("again"), "again", 0.0);
 }
 
 TEST(interpret_data, starts_and_restarts_in_the_initial_state) {

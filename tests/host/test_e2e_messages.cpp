@@ -130,8 +130,9 @@ TEST(E2eMessageState, AValueFromAnEarlierMessageIsAtNoPlaceOfThisOne) {
         SCOPED_TRACE(passes.empty() ? "one pass" : "two passes");
         const std::string second_frame = result.out.substr(result.out.rfind("<packet>"));
         for (const std::string field : {"copy", "by_reference", "sum"}) {
-            const std::regex item("<field name=\"vt\\." + field + "\" showname=\"" + field +
-                                  R"re(: (\d+)" size="(\d+)" pos="(\d+)")re");
+            std::string pattern = "<field name=\"vt\\." + field;
+            pattern += "\" showname=\"" + field + R"re(: (\d+)" size="(\d+)" pos="(\d+)")re";
+            const std::regex item(pattern);
             std::smatch match;
             ASSERT_TRUE(std::regex_search(second_frame, match, item)) << second_frame;
             EXPECT_EQ(match[1].str(), field == "sum" ? "9" : "7");

@@ -30,11 +30,6 @@ void append_item_name(std::string& text, const T_field_type_name& field, std::st
     }
 }
 
-void assign_item_name(std::string& text, const T_field_type_name& field, std::string_view simple_name) {
-    text.clear();
-    append_item_name(text, field, simple_name);
-}
-
 // Our label of a value: its name, then its display string.
 void append_value_label(std::string& text, const T_field_type_name& field, std::string_view simple_name,
                         const T_attribute_value& attribute) {
@@ -108,20 +103,21 @@ T_item get_value_item(const T_context& context, const T_field_type_name& field, 
             .P_value = &value.attribute.get_value()};
 }
 
-// may_be_labelled_by_analyser, decided once for the field record.
-bool may_be_labelled_by_analyser(const T_item_place& place, const T_field_registration& registration,
-                                 const T_field_type_name& field) {
-    std::vector<T_fields_data::T_label_decision>& decisions =
-        place.protocol_data.ws_data.fields_data.label_decisions;
-    const auto idx = static_cast<std::size_t>(field.field_idx);
-    if (idx >= decisions.size()) {
-        decisions.resize(place.protocol_data.ws_data.fields_data.hf_ids.size());
+// Our label of an item of the field up to its display string, where the label of the next item is
+// written: what the plan holds when the item is named as its field. The label goes on at the end.
+std::string& begin_item_label(C_item_batch& items, const T_item_plan& plan, const T_field_type_name& field,
+                              std::string_view simple_name, bool is_value) {
+    std::string& label = items.begin_label();
+    if (simple_name == field.name) {
+        label.append(is_value ? plan.label_prefix : plan.name);
+        items.mark_label_valid();
+        return label;
     }
-    T_fields_data::T_label_decision& decision = decisions[idx];
-    if (decision.P_field != &field) [[unlikely]] {
-        decision = {&field, may_be_labelled_by_analyser(registration, field.get_display_name())};
+    append_item_name(label, field, simple_name);
+    if (is_value) {
+        label.append(": ");
     }
-    return decision.may_be_labelled;
+    return label;
 }
 
 void trace_slot(const char* slot, const T_data_names& names) {
@@ -227,21 +223,19 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     if (A_P_protocol_data == nullptr || field.field_idx < 0) {
         return;
     }
-    const T_item_place place = get_place();
-    const T_field_registration registration = get_field_registration(place, field.field_idx);
-    if (!is_item_wanted(place, registration)) {
+    const T_item_plan& plan = get_item_plan(*A_P_protocol_data, field);
+    if (!is_item_wanted(A_tree, plan.hf_id)) {
         return;
     }
-    // An item that the analyser would label as we would gets no label of ours: it is made only when
-    // something shows it.
-    const bool has_own_label = names.simple.size() != field.name.size() ||
-                               !may_be_labelled_by_analyser(place, registration, field) ||
-                               !is_value_labelled_by_analyser(registration, value.attribute);
-    const T_item item = get_value_item(context, field, value);
-    if (has_own_label) {
-        append_value_label(A_items.begin_label(), field, names.simple, value.attribute);
+    // A label that nobody sees is not written. An item that the analyser would label as we would gets
+    // none of ours either: it is labelled only if something shows it.
+    const bool is_labelled = is_tree_shown(A_tree) &&
+                             (!plan.may_be_labelled_by_analyser || names.simple.size() != field.name.size() ||
+                              !is_value_labelled_by_analyser(*plan.P_hfinfo, value.attribute));
+    if (is_labelled) {
+        value.attribute.append_display_string_to(begin_item_label(A_items, plan, field, names.simple, true));
     }
-    A_items.add_value(A_current_tree, place, registration, item, has_own_label);
+    A_items.add_value(A_current_tree, plan, get_place(), get_value_item(context, field, value), is_labelled);
 }
 
 C_byte_interpret_velk_builder::T_raw_bytes C_byte_interpret_velk_builder::get_raw_bytes(
@@ -348,18 +342,19 @@ void C_byte_interpret_velk_builder::interpret_builder_group_begin(const T_contex
         place.tree = nullptr;
     }
     M_TRACE("velk       add item & tree");
-    std::string& text = A_text;
-    assign_item_name(text, field, names.simple);
     // The size is negative, so the item covers nothing until the group ends.
-    const T_item item{.field_idx = field.field_idx,
-                      .bit_offset = position,
-                      .bit_size = field.basic_type_bit_size,
-                      .text = text};
+    const T_item item{
+        .field_idx = field.field_idx, .bit_offset = position, .bit_size = field.basic_type_bit_size};
     if (place.tree == nullptr) {
         add_item(place, item);  // traced alone
         return;
     }
-    group.group_tree = A_items.begin_group(A_current_tree, place, item);
+    const T_item_plan& plan = get_item_plan(*A_P_protocol_data, field);
+    const bool is_labelled = is_tree_shown(A_tree);
+    if (is_labelled) {
+        begin_item_label(A_items, plan, field, names.simple, false);
+    }
+    group.group_tree = A_items.begin_group(A_current_tree, plan, place, item, is_labelled);
     group.has_item = true;
     A_current_tree = group.group_tree;
 }

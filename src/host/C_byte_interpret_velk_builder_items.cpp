@@ -63,15 +63,25 @@ double get_float(const C_value* P_value) {
 }
 
 // A string field whose transform made a number shows that number as its value.
-std::string get_text_value(const C_value* P_value) {
+void append_text_value(std::string& text, const C_value* P_value) {
     if (P_value == nullptr) {
-        return {};
+        return;
     }
-    std::string text =
-        P_value->get_type() == C_value::E_type_string ? P_value->get_str() : P_value->as_string();
+    if (P_value->get_type() == C_value::E_type_string) {
+        text.append(P_value->get_str());
+    } else {
+        P_value->append_text_to(text);
+    }
+}
+
+// What was appended to `text` from `start` on becomes valid UTF-8 where it stands.
+void make_valid_utf8_from(std::string& text, std::size_t start) {
     std::string buffer;
-    const std::string_view valid = get_valid_utf8(text, buffer);
-    return valid.data() == text.data() ? text : std::string(valid);
+    const std::string_view appended = std::string_view(text).substr(start);
+    if (const std::string_view valid = get_valid_utf8(appended, buffer); valid.data() != appended.data()) {
+        text.resize(start);
+        text.append(valid);
+    }
 }
 
 expert_field* get_expert_field(T_expert_data& expert_data, int severity) {
@@ -124,7 +134,7 @@ struct T_prepared_item {
     proto_tree* tree;
     tvbuff_t* tvb;
     int hf_id;
-    ftenum type;
+    E_item_call call;
     T_byte_span span;
     guint encoding;
     std::int64_t integer;  // the value, as the integer kinds take it
@@ -158,48 +168,33 @@ void set_label(proto_tree* tree, proto_item* P_item, std::string_view text) {
 proto_item* add_typed_item(const T_prepared_item& item) {
     const auto [start, length] = item.span;
     proto_item* P_item = nullptr;
-    switch (item.type) {
-        case FT_CHAR:
-        case FT_UINT8:
-        case FT_UINT16:
-        case FT_UINT24:
-        case FT_UINT32:
-        case FT_FRAMENUM:
+    switch (item.call) {
+        case E_item_call_uint:
             P_item = proto_tree_add_uint(item.tree, item.hf_id, item.tvb, start, length,
                                          static_cast<guint32>(item.integer));
             break;
-        case FT_INT8:
-        case FT_INT16:
-        case FT_INT24:
-        case FT_INT32:
+        case E_item_call_int:
             P_item = proto_tree_add_int(item.tree, item.hf_id, item.tvb, start, length,
                                         static_cast<gint32>(item.integer));
             break;
-        case FT_UINT40:
-        case FT_UINT48:
-        case FT_UINT56:
-        case FT_UINT64:
+        case E_item_call_uint64:
             P_item = proto_tree_add_uint64(item.tree, item.hf_id, item.tvb, start, length,
                                            static_cast<guint64>(item.integer));
             break;
-        case FT_INT40:
-        case FT_INT48:
-        case FT_INT56:
-        case FT_INT64:
+        case E_item_call_int64:
             P_item = proto_tree_add_int64(item.tree, item.hf_id, item.tvb, start, length, item.integer);
             break;
-        case FT_FLOAT:
+        case E_item_call_float:
             P_item = proto_tree_add_float(item.tree, item.hf_id, item.tvb, start, length,
                                           static_cast<float>(item.number));
             break;
-        case FT_DOUBLE:
+        case E_item_call_double:
             P_item = proto_tree_add_double(item.tree, item.hf_id, item.tvb, start, length, item.number);
             break;
-        case FT_STRING:
-        case FT_STRINGZ:
+        case E_item_call_string:
             P_item = proto_tree_add_string(item.tree, item.hf_id, item.tvb, start, length, item.text_value);
             break;
-        default:
+        case E_item_call_plain:
             P_item = proto_tree_add_item(item.tree, item.hf_id, item.tvb, start, length, item.encoding);
             if (item.has_text && P_item != nullptr && PTREE_DATA(P_item)->visible) {
                 set_label(nullptr, P_item, item.text);
@@ -259,13 +254,14 @@ T_prepared_item prepare_item(const T_item_place& place, const T_field_registrati
                              const T_item& item, std::string& text_buffer, std::string& value_buffer) {
     const ftenum type = registration.hfinfo.type;
     if (is_text_type(type)) {
-        value_buffer = get_text_value(item.P_value);
+        append_text_value(value_buffer, item.P_value);
+        make_valid_utf8_from(value_buffer, 0);
     }
     return {
         .tree = place.tree,
         .tvb = place.tvb,
         .hf_id = registration.hf_id,
-        .type = type,
+        .call = get_item_call(type),
         .span = get_byte_span(place.captured_length, item.bit_offset, item.bit_size),
         .encoding = get_encoding(type, item.is_little_endian),
         .integer = get_integer(item.P_value),
@@ -274,6 +270,33 @@ T_prepared_item prepare_item(const T_item_place& place, const T_field_registrati
         .text = item.text ? get_valid_utf8(*item.text, text_buffer) : std::string_view(),
         .text_value = value_buffer.c_str(),
     };
+}
+
+bool may_be_labelled_by_analyser(const header_field_info& hfinfo, std::string_view name) {
+    // The analyser writes "name: " and the number in decimal, or "name: symbol (number)" for a field with
+    // a value table, where the symbol is the first of the number's in the table.
+    constexpr std::size_t K_longest_name = ITEM_LABEL_LENGTH / 2;
+    return hfinfo.display == BASE_DEC && hfinfo.bitmask == 0 && hfinfo.name != nullptr &&
+           name.size() < K_longest_name && name == hfinfo.name;
+}
+
+T_item_plan make_item_plan(const T_fields_data& fields_data, const T_field_type_name& field) {
+    M_CHECK_GE(field.field_idx, 0);
+    M_CHECK_LT(field.field_idx, static_cast<int>(fields_data.hf_ids.size()));
+    const header_field_info& hfinfo = fields_data.hf[field.field_idx].hfinfo;
+    const ftenum type = hfinfo.type;
+    T_item_plan plan;
+    plan.P_hfinfo = &hfinfo;
+    plan.may_be_labelled_by_analyser = may_be_labelled_by_analyser(hfinfo, field.get_display_name());
+    plan.P_field = &field;
+    plan.hf_id = fields_data.hf_ids[field.field_idx];
+    plan.call = get_item_call(type);
+    plan.big_endian = get_encoding(type, false);
+    plan.little_endian = get_encoding(type, true);
+    std::string buffer;
+    plan.name = get_valid_utf8(field.get_display_name(), buffer);
+    plan.label_prefix = plan.name + ": ";
+    return plan;
 }
 
 }  // namespace
@@ -312,19 +335,8 @@ proto_item* add_item(const T_item_place& place, const T_item& item) {
     return P_item;
 }
 
-bool may_be_labelled_by_analyser(const T_field_registration& registration, std::string_view name) {
-    const header_field_info& hfinfo = registration.hfinfo;
-    // The analyser writes "name: " and the number in decimal, or "name: symbol (number)" for a field with
-    // a value table, where the symbol is the first of the number's in the table.
-    constexpr std::size_t K_longest_name = ITEM_LABEL_LENGTH / 2;
-    return hfinfo.display == BASE_DEC && hfinfo.bitmask == 0 && hfinfo.name != nullptr &&
-           name.size() < K_longest_name && name == hfinfo.name;
-}
-
-bool is_value_labelled_by_analyser(const T_field_registration& registration,
-                                   const T_attribute_value& attribute) {
+bool is_value_labelled_by_analyser(const header_field_info& hfinfo, const T_attribute_value& attribute) {
     const C_value& value = attribute.get_value();
-    const header_field_info& hfinfo = registration.hfinfo;
     if (value.get_type() != C_value::E_type_integer) {
         return false;
     }
@@ -336,6 +348,17 @@ bool is_value_labelled_by_analyser(const T_field_registration& registration,
                                           static_cast<const value_string*>(hfinfo.strings));
     return P_symbol != nullptr && attribute.is_shown_as_symbol(P_symbol) &&
            holds_number_as_shown(hfinfo.type, value.as_int(), false);
+}
+
+const T_item_plan& plan_item(T_morvane_protocol_data& protocol_data, const T_field_type_name& field) {
+    T_fields_data& fields_data = protocol_data.ws_data.fields_data;
+    std::vector<T_item_plan>& plans = fields_data.item_plans;
+    const auto idx = static_cast<std::size_t>(field.field_idx);
+    if (idx >= plans.size()) {
+        plans.resize(std::max(fields_data.hf_ids.size(), idx + 1));
+    }
+    plans[idx] = make_item_plan(fields_data, field);
+    return plans[idx];
 }
 
 bool is_item_wanted(const T_item_place& place, int field_idx) {
@@ -380,57 +403,53 @@ std::uint32_t C_item_batch::keep_text(std::string_view text) {
     return offset;
 }
 
-void C_item_batch::add_value(T_tree_ref tree, const T_item_place& place,
-                             const T_field_registration& registration, const T_item& item, bool is_labelled) {
-    const ftenum type = registration.hfinfo.type;
+std::uint32_t C_item_batch::keep_text_value(const C_value* P_value) {
+    std::string& texts = A_room.texts;
+    const std::size_t start = texts.size();
+    append_text_value(texts, P_value);
+    make_valid_utf8_from(texts, start);
+    texts.push_back('\0');
+    return static_cast<std::uint32_t>(start);
+}
+
+void C_item_batch::add_value(T_tree_ref tree, const T_item_plan& plan, const T_item_place& place,
+                             const T_item& item, bool is_labelled) {
     const T_byte_span span = get_byte_span(place.captured_length, item.bit_offset, item.bit_size);
     T_record& record = A_room.records.emplace_back();
     record.kind = E_record_value;
-    record.type = type;
+    record.call = plan.call;
     record.tree = tree;
-    record.hf_id = registration.hf_id;
+    record.hf_id = plan.hf_id;
     record.start = span.start;
     record.length = span.length;
-    record.encoding = get_encoding(type, item.is_little_endian);
+    record.encoding = item.is_little_endian ? plan.little_endian : plan.big_endian;
     record.tvb = place.tvb;
-    const bool is_float = item.P_value != nullptr && item.P_value->get_type() == C_value::E_type_float;
-    record.number = is_float ? item.P_value->get_flt() : 0;
-    record.integer = get_integer(item.P_value);
-    if (!is_float) {
-        record.number = static_cast<double>(record.integer);
-    }
     if (is_labelled) {
-        // Mended where it was written, when it is not UTF-8.
         std::string& texts = A_room.texts;
-        std::string buffer;
-        const std::string_view label(texts.data() + A_label_start, texts.size() - A_label_start);
-        if (const std::string_view valid = get_valid_utf8(label, buffer); valid.data() != label.data()) {
-            texts.resize(A_label_start);
-            texts.append(valid);
-        }
+        // Mended where it was written, when it is not UTF-8.
+        make_valid_utf8_from(texts, A_label_unchecked);
         record.has_text = true;
         record.text = static_cast<std::uint32_t>(A_label_start);
         record.text_size = static_cast<std::uint32_t>(texts.size() - A_label_start);
         texts.push_back('\0');
-    } else if (item.text) {
-        std::string buffer;
-        const std::string_view text = get_valid_utf8(*item.text, buffer);
-        record.has_text = true;
-        record.text = keep_text(text);
-        record.text_size = static_cast<std::uint32_t>(text.size());
     }
-    if (is_text_type(type)) {
-        record.text_value = keep_text(get_text_value(item.P_value));
+    // Only what the call takes.
+    if (takes_integer(plan.call)) {
+        record.integer = get_integer(item.P_value);
+    } else if (takes_number(plan.call)) {
+        record.number = get_float(item.P_value);
+    } else if (plan.call == E_item_call_string) {
+        record.text_value = keep_text_value(item.P_value);
     }
 }
 
-C_item_batch::T_tree_ref C_item_batch::begin_group(T_tree_ref tree, const T_item_place& place,
-                                                   const T_item& item) {
+C_item_batch::T_tree_ref C_item_batch::begin_group(T_tree_ref tree, const T_item_plan& plan,
+                                                   const T_item_place& place, const T_item& item,
+                                                   bool is_labelled) {
     if (is_tracing()) [[unlikely]] {
         trace_add_item(place, item);
     }
-    const T_field_registration registration = get_field_registration(place, item.field_idx);
-    add_value(tree, place, registration, item);
+    add_value(tree, plan, place, item, is_labelled);
     const auto group = static_cast<T_tree_ref>(A_room.trees.size());
     A_room.trees.push_back(nullptr);
     A_room.group_items.push_back(nullptr);
@@ -467,7 +486,7 @@ void C_item_batch::flush_records() {
                         .tree = A_room.trees[record.tree],
                         .tvb = record.tvb,
                         .hf_id = record.hf_id,
-                        .type = record.type,
+                        .call = record.call,
                         .span = {record.start, record.length},
                         .encoding = record.encoding,
                         .integer = record.integer,

@@ -11,8 +11,10 @@
 
 #include "common/C_value.h"
 #include "common/byte_interpret_common_fatal.h"
+#include "host/T_item_plan.h"
 #include "host/T_morvane_protocol_data.h"
 #include "model/T_attribute_value.h"
+#include "model/T_field_type_name.h"
 
 namespace morvane {
 
@@ -66,20 +68,38 @@ inline T_field_registration get_field_registration(const T_item_place& place, in
 // Whether an item of the field would be seen: a visible tree, or a field a filter or a column asks for.
 // A value that is not wanted need not be formatted at all. A visible tree, the analyser's first test, is
 // seen here without a call.
+inline bool is_item_wanted(proto_tree* tree, int hf_id) {
+    return tree != nullptr && (PTREE_DATA(tree)->visible || proto_field_is_referenced(tree, hf_id));
+}
 inline bool is_item_wanted(const T_item_place& place, const T_field_registration& registration) {
-    return place.tree != nullptr &&
-           (PTREE_DATA(place.tree)->visible || proto_field_is_referenced(place.tree, registration.hf_id));
+    return is_item_wanted(place.tree, registration.hf_id);
 }
 bool is_item_wanted(const T_item_place& place, int field_idx);
+// Whether what is added to the tree is shown, so that its items need labels: a tree that is not shown
+// only filters, and a filter reads values, not labels.
+inline bool is_tree_shown(proto_tree* tree) {
+    return tree != nullptr && PTREE_DATA(tree)->visible;
+}
 
-// Whether the analyser, labelling an item of the field from the item's own value, would write what we
+// Whether the analyser, labelling an item of a field that may be (see T_item_plan), would write what we
 // would: "name: " and the display string. Such an item can be left to be labelled only when something
-// shows it. The first part depends on the field alone: it is registered as a decimal integer with no
-// mask, under the name we would write.
-bool may_be_labelled_by_analyser(const T_field_registration& registration, std::string_view name);
-// The second part, for a field that may: of the value.
-bool is_value_labelled_by_analyser(const T_field_registration& registration,
-                                   const T_attribute_value& attribute);
+// shows it.
+bool is_value_labelled_by_analyser(const header_field_info& hfinfo, const T_attribute_value& attribute);
+
+// The plan of a field record of the protocol (one with a field index), made the first time it is asked
+// for. It lives as long as the protocol, and is made again when another record of the same field index
+// asks.
+const T_item_plan& plan_item(T_morvane_protocol_data& protocol_data, const T_field_type_name& field);
+// Inline: every value shown asks.
+inline const T_item_plan& get_item_plan(T_morvane_protocol_data& protocol_data,
+                                        const T_field_type_name& field) {
+    const std::vector<T_item_plan>& plans = protocol_data.ws_data.fields_data.item_plans;
+    const auto idx = static_cast<std::size_t>(field.field_idx);
+    if (idx < plans.size() && plans[idx].P_field == &field) [[likely]] {
+        return plans[idx];
+    }
+    return plan_item(protocol_data, field);
+}
 
 // Null when there is no tree. An exception of the analyser comes back as a C_analyser_exception.
 proto_item* add_item(const T_item_place& place, const T_item& item);
@@ -106,19 +126,23 @@ public:
     C_item_batch(const C_item_batch&) = delete;
     C_item_batch& operator=(const C_item_batch&) = delete;
 
-    // add_item, kept, for an item with no severity while not tracing: the item alone, without the
-    // preparation of an expert info or of a trace. With `is_labelled`, the item's label is what was
-    // appended to begin_label() since it was called, in place of its text.
-    void add_value(T_tree_ref tree, const T_item_place& place, const T_field_registration& registration,
-                   const T_item& item, bool is_labelled = false);
-    // Where the label of the next value is written, at the end: it is kept where it is written.
+    // Where the label of the next value or group is written, at the end: it is kept where it is written.
+    // What is appended after mark_label_valid() is made valid UTF-8 when kept; what was before it must be.
     std::string& begin_label() {
         A_label_start = A_room.texts.size();
+        A_label_unchecked = A_label_start;
         return A_room.texts;
     }
-    // add_item, kept, for the item of a group, which has no severity, and a subtree of the protocol's under
-    // it. The group's tree is returned.
-    T_tree_ref begin_group(T_tree_ref tree, const T_item_place& place, const T_item& item);
+    void mark_label_valid() { A_label_unchecked = A_room.texts.size(); }
+    // add_item, kept, for an item with no severity while not tracing: the item alone, without the
+    // preparation of an expert info or of a trace. With `is_labelled`, the item's label is what was
+    // appended to begin_label() since it was called; else the analyser labels it if anything asks.
+    void add_value(T_tree_ref tree, const T_item_plan& plan, const T_item_place& place, const T_item& item,
+                   bool is_labelled);
+    // add_value for the item of a group, which has a subtree of the protocol's under it. The group's tree is
+    // returned.
+    T_tree_ref begin_group(T_tree_ref tree, const T_item_plan& plan, const T_item_place& place,
+                           const T_item& item, bool is_labelled);
     // Of the item of a group; nothing when it got none.
     void append_text(T_tree_ref group, std::string_view text);
     void set_length(T_tree_ref group, gint length);
@@ -141,10 +165,10 @@ private:
     // One analyser call, made in order in the loop. Trivially destructible, as all the loop touches.
     struct T_record {
         E_record kind;
-        bool has_text = false;  // a value or a group: whether it has a label of ours
-        ftenum type = FT_NONE;  // as its field was registered
-        T_tree_ref tree = 0;    // where a value or a group goes; the group of a text or a length
-        T_tree_ref group = 0;   // the tree a group opens
+        bool has_text = false;                 // a value or a group: whether it has a label of ours
+        E_item_call call = E_item_call_plain;  // as its field was registered
+        T_tree_ref tree = 0;   // where a value or a group goes; the group of a text or a length
+        T_tree_ref group = 0;  // the tree a group opens
         int hf_id = -1;
         gint start = 0;  // of a value or a group; of a length, the length
         gint length = 0;
@@ -160,6 +184,8 @@ private:
     void flush_records();
     // An offset in the texts, where `text` is copied (with a NUL after it).
     std::uint32_t keep_text(std::string_view text);
+    // Of a string field's value, written in the texts as valid UTF-8.
+    std::uint32_t keep_text_value(const C_value* P_value);
 
     // What a batch holds. The room of one goes on to the next batch: most messages make the same records.
     struct T_room {
@@ -173,7 +199,8 @@ private:
     static std::vector<T_room>& get_spare_rooms();
 
     T_room A_room;
-    std::size_t A_label_start = 0;  // in the texts, of the label begun
+    std::size_t A_label_start = 0;      // in the texts, of the label begun
+    std::size_t A_label_unchecked = 0;  // where what may not be valid UTF-8 begins in it
 };
 
 // Every subtree of a protocol shares its first subtree id. Null for a null item.

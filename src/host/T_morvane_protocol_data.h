@@ -13,6 +13,7 @@
 #include <epan/packet.h>
 
 #include "common/C_reference_counter.h"
+#include "host/T_item_plan.h"
 #include "host/T_morvane_protocol_data_base.h"
 #include "host/statistics_definitions.h"
 #include "model/T_interpret_data.h"
@@ -26,14 +27,9 @@ struct T_fields_data {
     std::vector<gint> ett;    // one subtree id per registered field
     std::vector<hf_register_info> hf;
     std::vector<gint*> ett_pointers;  // into ett
-    // By field index: whether the analyser may label the items of the field record as we would, as far as
-    // the registration tells (see may_be_labelled_by_analyser), decided the first time one of its values
-    // is shown. Kept with the record it was decided for, and decided again for another.
-    struct T_label_decision {
-        const void* P_field = nullptr;  // the record decided for; null for none yet
-        bool may_be_labelled = false;
-    };
-    std::vector<T_label_decision> label_decisions;
+    // By field index: what an item of the field record needs (see get_item_plan), planned for the record
+    // that last asked.
+    std::vector<T_item_plan> item_plans;
 };
 
 struct T_expert_data {

@@ -291,6 +291,21 @@ TEST(E2eBuilder, TextsHandedToTheAnalyserAreValidUtf8) {
     EXPECT_NE(json.find("\"vt.z\": \"9\""), std::string::npos);
 }
 
+// A display name that is not UTF-8 is mended once for its field, and reads the same in every label that
+// shows it: a value's, an array element's and a group's.
+TEST(E2eBuilder, ADisplayNameThatIsNotUtf8IsMendedInEveryLabel) {
+    const std::string types = "struct T_pair { uint8 x ; }\n";
+    const std::string body = "uint8{name=N\xff} z ; uint8{name=E\xfe}[2] e ; T_pair{name=P\xc3} p ;";
+    C_e2e_rig rig({{"vt.velk", T_description{body, types}.text()}}, udp_capture({hex("01 09 0a 0b 0c")}));
+    const std::vector<std::string> lines = tree_lines(rig);
+    const std::string mended = "\xef\xbf\xbd";
+    for (const std::string& line : {"N" + mended + ": 9", "E" + mended + "[0]: 10", "E" + mended + "[1]: 11",
+                                    "P" + mended, std::string("    x: 12")}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << line << " in " << ::testing::PrintToString(lines);
+    }
+}
+
 // The error goes to the top of the tree, beside the protocol's item.
 TEST(E2eBuilder, MissingDataOfACompleteMessageIsAnError) {
     C_e2e_rig rig({{"vt.velk", T_description{"uint32 a ;"}.text()}}, udp_capture({hex("01 02")}));

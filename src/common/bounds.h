@@ -94,6 +94,9 @@ public:
         std::int64_t A_saved_steps_left;
     };
 
+    // What is left of the budget, for a test that two ways spend alike.
+    static std::int64_t get_steps_left() { return S_steps_left; }
+
     static void spend(std::int64_t steps) {
         S_steps_left -= steps;
         if (S_steps_left < 0) {

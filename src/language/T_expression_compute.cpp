@@ -12,10 +12,13 @@
 namespace morvane {
 namespace {
 
-// A value of another message is at no place of this one.
-C_value get_variable(T_interpret_data& data, std::string_view name) {
+// A value of another message is at no place of this one. A node that names its variable has a cache of
+// its lookup; an indexed name has none, since it changes with its indexes.
+C_value get_variable(T_interpret_data& data, std::string_view name, T_lookup_cache* P_cache = nullptr) {
     bool is_of_another_message = false;
-    const C_value* P_value = data.get_P_value_of_read_variable(name, is_of_another_message);
+    const C_value* P_value = P_cache == nullptr
+                                 ? data.get_P_value_of_read_variable(name, is_of_another_message)
+                                 : data.get_P_value_of_read_variable(name, is_of_another_message, *P_cache);
     if (P_value == nullptr) {
         M_FATAL("unknow variable/field = " << name);
     }
@@ -70,7 +73,7 @@ C_value T_expression::compute(T_context& context, const T_data_names& names) con
     }
     spend_steps(1);
     if (A_type == E_type_variable && A_operands.empty()) {
-        return get_variable(context.data, A_variable_or_function_name);
+        return get_variable(context.data, A_variable_or_function_name, &A_lookup_cache);
     }
 
     const C_nesting_temporary nesting(S_evaluation_nesting);

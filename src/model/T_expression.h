@@ -9,6 +9,7 @@
 
 #include "common/C_value.h"
 #include "model/T_context.h"
+#include "model/T_lookup_cache.h"
 
 namespace morvane {
 
@@ -95,6 +96,9 @@ private:
     // What a call node calls: the built-in when there is one, else the definition. Neither is owned.
     const T_builtin_function* A_P_builtin = nullptr;
     const T_function_definition* A_P_function = nullptr;
+    // Of a variable node: what the last lookup of its name found, which the next one starts from. Only a
+    // cache, so computing still changes nothing that the tree means.
+    mutable T_lookup_cache A_lookup_cache;
 };
 
 }  // namespace morvane

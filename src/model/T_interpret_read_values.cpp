@@ -124,6 +124,7 @@ void T_interpret_read_values::set_this_msg() {
 
 void T_interpret_read_values::read_variable_group_begin(std::string_view name) {
     M_TRACE_ENTER("read_variable_group_begin", A_current_path << ' ' << name);
+    renew_version();
     if (!A_current_path.empty()) {
         A_current_path += '.';
     }
@@ -135,6 +136,7 @@ void T_interpret_read_values::read_variable_group_end() {
     if (A_current_path.empty()) {
         M_CHECK_NOT_EMPTY(A_current_path);
     }
+    renew_version();
     const std::size_t dot = std::string_view(A_current_path).rfind('.');
     A_current_path.erase(dot == std::string::npos ? 0 : dot);
 }
@@ -217,6 +219,7 @@ void T_interpret_read_values::sup_all_read_variables_after(int idx) {
 
 void T_interpret_read_values::reset() {
     M_TRACE_ENTER("reset", "");
+    renew_version();
     A_indexes.clear();
     truncate(0);
     A_current_path.clear();

@@ -11,6 +11,7 @@
 #include "common/bounds.h"
 #include "model/C_name_index.h"
 #include "model/T_attribute_value.h"
+#include "model/T_lookup_cache.h"
 
 namespace morvane {
 
@@ -75,9 +76,18 @@ public:
     // The same, and whether the value is one of another message's, reached through a message reference:
     // its place in the packet is one of that message's, not of this one.
     const C_value* get_P_value_of_read_variable(std::string_view name, bool& is_of_another_message) {
-        const T_found found = find(name);
-        is_of_another_message = found.P_store != nullptr && found.P_store != this;
-        return found.P_attribute_value == nullptr ? nullptr : &found.P_attribute_value->get_value();
+        return get_value_found(find(name), is_of_another_message);
+    }
+    // The same for a caller that looks the same name up again, with what it found the last time: it finds
+    // and spends what the lookup without it does.
+    const C_value* get_P_value_of_read_variable(std::string_view name, bool& is_of_another_message,
+                                                T_lookup_cache& cache) {
+        if (is_unchanged_since(cache) && cache.nb_of_records_scanned >= 0) {
+            spend_steps_of_scan(cache.nb_of_records_scanned);
+            is_of_another_message = false;
+            return &A_read_variables[cache.target_idx].attribute_value.get_value();
+        }
+        return get_value_found(find(name, true, &cache), is_of_another_message);
     }
     bool is_read_variable(std::string_view name) { return find(name).P_attribute_value != nullptr; }
     // These three give an empty result for a name that is not found.
@@ -130,6 +140,9 @@ private:
         // That of the name, which every name that finds the record ends with: a lookup passes over most
         // records without reading their names.
         char last_character = 0;
+        // Taken when the record was added, and no other record's: a lookup cache knows by it that the
+        // records it saw are still there.
+        std::uint64_t stamp = take_stamp();
         T_attribute_value attribute_value;
     };
 
@@ -155,6 +168,15 @@ private:
     };
 
     int size() const { return static_cast<int>(A_read_variables.size()); }
+    // Unique in the process, so that no cache of one store, or of an earlier state, passes for another.
+    static std::uint64_t take_stamp() { return ++S_last_stamp; }
+    // After a change of the path, of the ranges, or of a record in place. A cache tells by the stamps
+    // whether records were added or removed.
+    void renew_version() { A_version = take_stamp(); }
+    const C_value* get_value_found(const T_found& found, bool& is_of_another_message) const {
+        is_of_another_message = found.P_store != nullptr && found.P_store != this;
+        return found.P_attribute_value == nullptr ? nullptr : &found.P_attribute_value->get_value();
+    }
     std::string_view get_name(int idx) const {
         return {A_names.data() + A_read_variables[idx].name_offset, A_read_variables[idx].name_size};
     }
@@ -166,10 +188,17 @@ private:
     void overwrite(int idx, std::string_view name, const T_read_variable& source);
     void truncate(int nb_of_records);
 
-    T_found find(std::string_view name, bool is_first_store = true);
+    T_found find(std::string_view name, bool is_first_store = true, T_lookup_cache* P_cache = nullptr);
     T_scope get_scope(std::string_view name) const;
     bool is_named(int idx, std::string_view name, bool is_prefixed) const;
     int search_read_variable(std::string_view name, const T_scope& scope);
+    int search_read_variable(std::string_view name, const T_scope& scope, T_lookup_cache& cache);
+    bool is_still_valid(const T_lookup_cache& cache) const;
+    bool is_unchanged_since(const T_lookup_cache& cache) const {
+        return cache.version == A_version && cache.size == size() && cache.size != 0 &&
+               A_read_variables.back().stamp == cache.stamp;
+    }
+    void keep_in(T_lookup_cache& cache, const T_scope& scope, int idx) const;
     int search_index(std::string_view name, const T_scope& scope);
     T_run search_read_variable_range(std::string_view name, bool is_first_store = true) const;
 
@@ -187,6 +216,8 @@ private:
     // Entry k indexes the records by the last k + 1 components of their names. It is brought up to date
     // only by a lookup that has to go far back.
     std::vector<C_name_index> A_indexes;
+    inline static std::uint64_t S_last_stamp = 0;
+    std::uint64_t A_version = take_stamp();
 
     // A range exists when its end is not below its begin.
     int A_msg_global_idx_begin = 0;

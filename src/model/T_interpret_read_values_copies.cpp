@@ -78,6 +78,7 @@ void T_interpret_read_values::copy_multiple_values(const T_interpret_read_values
 
 void T_interpret_read_values::overwrite(int idx, std::string_view name, const T_read_variable& source) {
     spend_steps_on_bytes(name.size());
+    renew_version();
     T_read_variable& record = A_read_variables[idx];
     if (get_name(idx) != name) {
         A_names.replace(record.name_offset, record.name_size, name);
@@ -106,6 +107,7 @@ void T_interpret_read_values::copy_global_values(const T_interpret_read_values& 
     copy_multiple_values(source, "global.*", -1, -1);
     A_msg_global_idx_end = size();
     A_msg_idx_begin = size();
+    renew_version();
 }
 
 void T_interpret_read_values::duplicate_multiple_values(std::string_view source_name,
@@ -161,6 +163,7 @@ void T_interpret_read_values::msg_is_ended() {
     }
 
     A_indexes = std::vector<C_name_index>();
+    renew_version();
     if (A_this_msg_attribute_value_used) {
         M_TRACE("this_msg has been used");
     } else {

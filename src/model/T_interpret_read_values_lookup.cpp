@@ -96,6 +96,52 @@ int T_interpret_read_values::search_read_variable(std::string_view name, const T
     return idx_scanned > scope.idx_begin ? search_index(name, scope) : -1;
 }
 
+inline bool T_interpret_read_values::is_still_valid(const T_lookup_cache& cache) const {
+    return cache.version == A_version && cache.size <= size() &&
+           (cache.size == 0 || A_read_variables[cache.size - 1].stamp == cache.stamp);
+}
+
+// The answer of a search, and whether it came from the records scanned.
+inline void T_interpret_read_values::keep_in(T_lookup_cache& cache, const T_scope& scope, int idx) const {
+    cache.version = A_version;
+    cache.stamp = size() == 0 ? 0 : A_read_variables.back().stamp;
+    cache.size = size();
+    cache.idx = idx;
+    cache.target_idx = -1;
+    const bool is_scanned = idx >= 0 && idx >= scope.idx_end - K_nb_of_records_scanned;
+    cache.nb_of_records_scanned = is_scanned ? scope.idx_end - idx : -1;
+}
+
+// What the search answers, and spends, told by the cache and the records added since where they can
+// tell it. They cannot when the answer lies beyond the records scanned: the search then turns to the
+// index, which spends what it has still to bring up to date.
+int T_interpret_read_values::search_read_variable(std::string_view name, const T_scope& scope,
+                                                  T_lookup_cache& cache) {
+    if (is_still_valid(cache)) {
+        const int idx_scanned = std::max(scope.idx_begin, scope.idx_end - K_nb_of_records_scanned);
+        int idx = cache.idx;
+        for (int added = scope.idx_end - 1; added >= std::max(cache.size, idx_scanned); --added) {
+            if (is_named(added, name, scope.is_prefixed)) {
+                idx = added;
+                break;
+            }
+        }
+        if (idx >= idx_scanned) {
+            spend_steps_of_scan(scope.idx_end - idx);
+            keep_in(cache, scope, idx);
+            return idx;
+        }
+        if (idx < 0 && idx_scanned == scope.idx_begin) {
+            spend_steps(K_nb_of_records_scanned / 4);
+            keep_in(cache, scope, idx);
+            return idx;
+        }
+    }
+    const int idx = search_read_variable(name, scope);
+    keep_in(cache, scope, idx);
+    return idx;
+}
+
 // Whichever way a record answers to a name, its own name ends with all the components of that name.
 int T_interpret_read_values::search_index(std::string_view name, const T_scope& scope) {
     const std::size_t nb_of_components =
@@ -140,13 +186,18 @@ T_interpret_read_values::T_hop T_interpret_read_values::get_hop(int msg_idx, std
     return is_first_store || hop.rest.size() < name.size() ? hop : T_hop();
 }
 
-T_interpret_read_values::T_found T_interpret_read_values::find(std::string_view name, bool is_first_store) {
+T_interpret_read_values::T_found T_interpret_read_values::find(std::string_view name, bool is_first_store,
+                                                               T_lookup_cache* P_cache) {
     const T_scope scope = get_scope(name);
-    int idx = search_read_variable(name, scope);
+    int idx =
+        P_cache == nullptr ? search_read_variable(name, scope) : search_read_variable(name, scope, *P_cache);
 
     // A newer msg variable comes first.
     const int idx_oldest = std::max(idx + 1, scope.idx_begin);
     if (!A_msg_idxs.empty() && A_msg_idxs.back() >= idx_oldest) [[unlikely]] {
+        if (P_cache != nullptr) {  // another store may have changed since
+            P_cache->nb_of_records_scanned = -1;
+        }
         spend_steps_on_bytes(A_current_path.size() + name.size());
         const std::string full_name =
             scope.is_prefixed || A_current_path.empty() ? "" : (A_current_path + '.').append(name);
@@ -167,8 +218,16 @@ T_interpret_read_values::T_found T_interpret_read_values::find(std::string_view 
         if (A_read_variables[idx].kind == E_kind_reference) {
             idx = A_read_variables[idx].attribute_value.get_value().get_int32();
         }
-        return idx >= 0 && idx < size() ? T_found{&A_read_variables[idx].attribute_value, idx, this}
-                                        : T_found();
+        if (idx < 0 || idx >= size()) {
+            if (P_cache != nullptr) {
+                P_cache->nb_of_records_scanned = -1;
+            }
+            return {};
+        }
+        if (P_cache != nullptr) {
+            P_cache->target_idx = idx;
+        }
+        return {&A_read_variables[idx].attribute_value, idx, this};
     }
     if (name == "this_msg" && A_this_msg_attribute_value.get_value().get_msg() != nullptr) {
         A_this_msg_attribute_value_used = true;

@@ -48,7 +48,8 @@ const std::array<const T_basic_type*, K_nb_of_numeric_types> S_numeric_types = [
     return types;
 }();
 
-// Where the value comes from, and how much of the data the builder is told it covers.
+// A value that was not read as the data's next bits: where it is shown, and how much of the data the
+// builder is told it covers.
 struct T_read_value {
     explicit T_read_value(const T_frame_data& frame) : end(frame) {}
 
@@ -106,12 +107,42 @@ C_value read_from_data(const T_basic_type& type, T_context& context, const T_fie
     return value;
 }
 
-// The value of a var field, of its declared type, shown over the packet position it carries.
+// Whether no check of the field computes an expression, which could look at the store.
+bool has_checks_without_expression(const T_field_type_name& field) {
+    return !field.transform_expression.is_defined() && field.str_display_expression.empty() &&
+           field.str_size_or_parameter.empty();
+}
+
+T_number_plan make_number_plan(const T_field_type_name& field) {
+    T_number_plan plan;
+    plan.is_made = true;
+    plan.source = !field.is_var        ? T_number_plan::E_source_data
+                  : field.is_bit_field ? T_number_plan::E_source_bits
+                                       : T_number_plan::E_source_expression;
+    plan.is_enum = field.P_enum_definition != nullptr;
+    plan.has_post_treatment = field.has_post_treatment();
+    plan.is_checked = plan.is_enum || plan.has_post_treatment || plan.source != T_number_plan::E_source_data;
+    plan.is_checked_in_store = has_checks_without_expression(field);
+    return plan;
+}
+
+// The plan of a field whose type handler is one of these readers. A record that was not resolved, as a
+// reader called on its own has, gets it on its first value.
+const T_number_plan& get_number_plan(const T_field_type_name& field) {
+    if (!field.number_plan.is_made) [[unlikely]] {
+        field.number_plan = make_number_plan(field);
+    }
+    return field.number_plan;
+}
+
+// The value of a var field, of its declared type, shown over the packet position it carries. The bits of
+// a bitfield's container are taken from it while the bitfield gives it, with the steps the expression
+// would spend.
 T_read_value compute_var_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
-                               const T_data_names& names) {
+                               const T_data_names& names, const T_number_plan& plan) {
     T_read_value read(context.frame);
     read.value.set_external_type_bit_size(type.external_type_bit_size);
-    const C_value computed = field.is_bit_field && S_P_bitfield_container != nullptr
+    const C_value computed = plan.source == T_number_plan::E_source_bits && S_P_bitfield_container != nullptr
                                  ? S_P_bitfield_container->compute(field.bit_part, context.data)
                                  : field.value_expression.compute(context, names);
     check_storage_range(type, computed);
@@ -121,31 +152,22 @@ T_read_value compute_var_value(const T_basic_type& type, T_context& context, con
     return read;
 }
 
-// The value of a var field, of zero mode, or of the data, in that order.
-T_read_value get_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
-                       const T_data_names& names) {
-    if (field.is_var) {
-        return compute_var_value(type, context, field, names);
-    }
+// The value of a field that does not read its bits: computed, or zero in zero mode. An enum value that
+// was not read from the data is told to the builder with a negative size, unless it carries a packet
+// position (a field of a bitfield, a copy of a field): it covers those bits, as a number does.
+T_read_value get_value_not_read(const T_basic_type& type, T_context& context, const T_field_type_name& field,
+                                const T_data_names& names, const T_number_plan& plan) {
     T_read_value read(context.frame);
-    read.value.set_external_type_bit_size(type.external_type_bit_size);
-    if (S_zero_mode) {
-        read.value = type.kind == T_basic_type::E_kind_float ? C_value(0.0) : C_value(std::int64_t{0});
+    if (plan.source != T_number_plan::E_source_data) {
+        read = compute_var_value(type, context, field, names, plan);
     } else {
-        read.value = read_from_data(type, context, field, names);
-        read.end = context.frame;
-        read.bit_size = type.bit_size;
+        read.value.set_external_type_bit_size(type.external_type_bit_size);
+        read.value = type.kind == T_basic_type::E_kind_float ? C_value(0.0) : C_value(std::int64_t{0});
     }
-    return read;
-}
-
-// An enum value that was not read from the data is told to the builder with a negative size, unless it
-// carries a packet position (a field of a bitfield, a copy of a field): it covers those bits, as a number
-// does.
-void mark_as_not_read(T_read_value& read) {
-    if (!read.value.has_bit_position()) {
+    if (plan.is_enum && !read.value.has_bit_position()) {
         read.bit_size = -1;
     }
+    return read;
 }
 
 // Checks the value as its field says; an enum's value is named.
@@ -158,25 +180,19 @@ bool check_number(const T_context& context, const T_field_type_name& field, cons
     return check_value(context.type_definitions, context.data, value, field, attribute);
 }
 
-// check_number for a value just stored, which its record holds already.
-bool check_stored_number(const T_context& context, const T_field_type_name& field,
+// check_number for a value just stored, which its record holds already, with only the checks that the
+// plan says the field has.
+bool check_stored_number(const T_context& context, const T_field_type_name& field, const T_number_plan& plan,
                          T_attribute_value& attribute) {
-    if (const T_enum_definition* P_enum = field.P_enum_definition) {
-        return check_held_enum_value(context.type_definitions, context.data, P_enum->name_vals, field,
-                                     attribute);
+    if (plan.is_enum) {
+        const std::span<const T_enum_name_val> name_vals = field.P_enum_definition->name_vals;
+        return plan.has_post_treatment ? check_held_enum_value(context.type_definitions, context.data,
+                                                               name_vals, field, attribute)
+                                       : name_held_enum_value(name_vals, attribute);
     }
-    return check_held_value(context.type_definitions, context.data, field, attribute);
-}
-
-std::string_view get_final_type(const T_basic_type& type, const T_field_type_name& field) {
-    return field.P_enum_definition != nullptr ? std::string_view(field.P_enum_definition->representation_type)
-                                              : std::string_view(type.name);
-}
-
-// Whether no check of the field computes an expression, which could look at the store.
-bool has_checks_without_expression(const T_field_type_name& field) {
-    return !field.transform_expression.is_defined() && field.str_display_expression.empty() &&
-           field.str_size_or_parameter.empty();
+    attribute.reset_text_as_read();
+    return !plan.has_post_treatment ||
+           post_treat_held_value(context.type_definitions, context.data, field, attribute);
 }
 
 // Shows a stored value, when the output level asks for it. The frame of `at_end` stands after the value.
@@ -191,90 +207,75 @@ void output_stored(const T_context& at_end, const T_field_type_name& field, cons
     output_value(at_end, field, names, {attribute, type_name, bit_size, data.is_little_endian(), !ok});
 }
 
-void output_stored(const T_context& context, const T_field_type_name& field, const T_data_names& names,
-                   const T_read_value& read, const T_attribute_value& attribute, bool ok,
-                   std::string_view type_name) {
-    if (!context.data.must_output()) {
-        return;
-    }
-    T_frame_data end = read.end;
-    const T_context at_end{context.type_definitions, end, context.data, context.os_out, context.os_err};
-    output_stored(at_end, field, names, attribute, ok, type_name, read.bit_size);
-}
-
-// Stores the value, and shows it when the output level asks for it.
-void store_and_output(T_context& context, const T_field_type_name& field, const T_data_names& names,
-                      const T_read_value& read, T_attribute_value& attribute, bool ok,
-                      std::string_view type_name) {
-    context.data.add_read_variable(names.simple, attribute);
-    output_stored(context, field, names, read, attribute, ok, type_name);
-}
-
-struct T_stored_number {
-    const T_attribute_value& attribute;
-    bool ok;
-};
-
-// Stores a number or an enum and checks it where it is stored, which spares a copy of it; a check that
-// ends the message takes it back, since the general way stores only what it checked. Only for a field
-// that has_checks_without_expression, and not while tracing, which keeps the order of the general way.
-template <bool K_is_checked>
-T_stored_number check_in_store(T_context& context, const T_field_type_name& field, const T_data_names& names,
-                               const C_value& value) {
+// Checks, stores and shows a value, whose bits end where the frame of `at_end` stands. A value whose
+// checks cannot see the store is stored first and checked where it is stored, which spares a copy; a check
+// that ends the message takes it back, as a value is stored only once checked. While tracing it is
+// checked first, as the checks write their own trace lines before those of the store.
+[[gnu::always_inline]] inline void check_store_and_output(T_context& context, const T_context& at_end,
+                                                          const T_field_type_name& field,
+                                                          const T_data_names& names,
+                                                          const T_number_plan& plan, const C_value& value,
+                                                          std::string_view type_name, std::int32_t bit_size) {
     T_interpret_data& data = context.data;
-    T_attribute_value& attribute = data.add_read_value(names.simple, value);
-    if constexpr (!K_is_checked) {
-        return {attribute, true};
-    }
-    try {
-        return {attribute, check_stored_number(context, field, attribute)};
-    } catch (...) {
-        data.take_back_read_value();
-        throw;
-    }
-}
-
-// The procedure of every number and enum field that the statement's own step does not take.
-void check_store_and_output(T_context& context, const T_field_type_name& field, const T_data_names& names,
-                            const T_read_value& read, std::string_view type_name) {
-    if (is_tracing() || !has_checks_without_expression(field)) {
-        T_attribute_value attribute;
-        const bool ok = check_number(context, field, read.value, attribute);
-        store_and_output(context, field, names, read, attribute, ok, type_name);
+    if (plan.is_checked_in_store && !is_tracing()) [[likely]] {
+        T_attribute_value& attribute = data.add_read_value(names.simple, value);
+        bool ok = true;
+        if (plan.is_checked) {
+            try {
+                ok = check_stored_number(context, field, plan, attribute);
+            } catch (...) {
+                data.take_back_read_value();
+                throw;
+            }
+        }
+        output_stored(at_end, field, names, attribute, ok, type_name, bit_size);
         return;
     }
-    const T_stored_number stored = check_in_store<true>(context, field, names, read.value);
-    output_stored(context, field, names, read, stored.attribute, stored.ok, type_name);
+    T_attribute_value attribute;
+    const bool ok = check_number(context, field, value, attribute);
+    data.add_read_variable(names.simple, attribute);
+    output_stored(at_end, field, names, attribute, ok, type_name, bit_size);
 }
 
-bool read_basic_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
+// interpret_number for a value that does not read its bits.
+[[gnu::noinline]] void interpret_number_not_read(const T_basic_type& type, T_context& context,
+                                                 const T_field_type_name& field, const T_data_names& names,
+                                                 const T_number_plan& plan, std::string_view type_name) {
+    T_read_value read = get_value_not_read(type, context, field, names, plan);
+    const T_context at_end{context.type_definitions, read.end, context.data, context.os_out, context.os_err};
+    check_store_and_output(context, at_end, field, names, plan, read.value, type_name, read.bit_size);
+}
+
+// The one way of a number or an enum field, whichever statement or reader leads to it: its value got as
+// its plan says, then checked, stored and shown.
+bool interpret_number(const T_basic_type& type, T_context& context, const T_field_type_name& field,
                       const T_data_names& names) {
-    M_TRACE_ENTER(type.reader_name.c_str(), (field.is_var ? "var " : "")
-                                                << "data_type=" << field.type << " data_name=" << names.full);
-    check_store_and_output(context, field, names, get_value(type, context, field, names), type.name);
-    return true;
-}
-
-// An enum field is traced by its enum, and the bit size of a value it did not read is negative.
-bool read_enum_value(const T_basic_type& type, T_context& context, const T_field_type_name& field,
-                     const T_data_names& names) {
-    M_CHECK_NE(field.P_enum_definition, nullptr);
-    T_read_value read = get_value(type, context, field, names);
-    if (field.is_var || S_zero_mode) {
-        mark_as_not_read(read);
+    const T_number_plan& plan = get_number_plan(field);
+    const std::string_view type_name = plan.is_enum
+                                           ? std::string_view(field.P_enum_definition->representation_type)
+                                           : std::string_view(type.name);
+    if (plan.source != T_number_plan::E_source_data || S_zero_mode) [[unlikely]] {
+        interpret_number_not_read(type, context, field, names, plan, type_name);
+        return true;
     }
-    check_store_and_output(context, field, names, read, field.P_enum_definition->representation_type);
+    const C_value value = read_from_data(type, context, field, names);
+    check_store_and_output(context, context, field, names, plan, value, type_name, type.bit_size);
     return true;
 }
 
 template <std::size_t K_idx>
 bool frame_to_any_numeric(T_context& context, const T_field_type_name& field, const T_data_names& names) {
-    return read_basic_value(*S_numeric_types[K_idx], context, field, names);
+    const T_basic_type& type = *S_numeric_types[K_idx];
+    M_TRACE_ENTER(type.reader_name.c_str(), (field.is_var ? "var " : "")
+                                                << "data_type=" << field.type << " data_name=" << names.full);
+    return interpret_number(type, context, field, names);
 }
 
+// An enum field is traced by its enum.
 template <std::size_t K_idx>
 bool frame_to_enum_numeric(T_context& context, const T_field_type_name& field, const T_data_names& names) {
-    return read_enum_value(*S_numeric_types[K_idx], context, field, names);
+    M_CHECK_NE(field.P_enum_definition, nullptr);
+    return interpret_number(*S_numeric_types[K_idx], context, field, names);
 }
 
 template <std::size_t... K_idxs>
@@ -298,7 +299,9 @@ bool frame_to_any_msg(T_context& context, const T_field_type_name& field, const 
     place_computed_value(read);
     T_attribute_value attribute;
     const bool ok = check_value(context.type_definitions, context.data, read.value, field, attribute);
-    store_and_output(context, field, names, read, attribute, ok, field.type);
+    context.data.add_read_variable(names.simple, attribute);
+    const T_context at_end{context.type_definitions, read.end, context.data, context.os_out, context.os_err};
+    output_stored(at_end, field, names, attribute, ok, field.type, read.bit_size);
     return true;
 }
 
@@ -315,35 +318,30 @@ bool frame_to_any_spare(T_context& context, const T_field_type_name& field, cons
     return true;
 }
 
-// A number or an enum as a statement, read from the data or computed by its var expression, in one step:
-// the element, its dispatch and the reader of the general way have nothing to do for it. While tracing,
-// and in zero mode, it goes that way. The value is checked where it is stored, which no check of such a
-// field can tell: none computes an expression. A computed value is always checked, which gives its text,
-// such as an enum's name, the number's as well.
-template <bool K_is_checked, bool K_is_computed = false>
-bool frame_to_field_plain(T_context& context, const T_field_type_name& field, const T_data_names& names) {
-    if (is_tracing() || S_zero_mode) [[unlikely]] {
-        return frame_to_field_other(context, field, names);
-    }
-    const T_basic_type& type = *field.P_basic_type;
+// The element's steps of the general way, as a traced run writes them for such a field, around its
+// reader.
+[[gnu::cold]] bool trace_type_step(T_context& context, const T_field_type_name& field,
+                                   const T_data_names& element_names) {
+    M_TRACE_ENTER("frame_to_any", "data_type=" << field.type << " data_name=" << element_names.full);
+    return field.P_frame_to_any_fct(context, field, element_names);
+}
+
+[[gnu::cold]] bool trace_element_steps(T_context& context, const T_field_type_name& field,
+                                       const T_data_names& names, const T_data_names& element_names) {
+    M_TRACE_ENTER("frame_to_field_other", "data_name=" << names.full);
+    M_TRACE("type=" << field.type << "  name=" << field.name);
+    return trace_type_step(context, field, element_names);
+}
+
+// The statement of a number or an enum field of one element, which changes no setting and opens no
+// group: the element's steps have nothing to do for it, so it goes straight to its value. A traced run
+// writes their trace lines here, at the same places.
+bool frame_to_field_number(T_context& context, const T_field_type_name& field, const T_data_names& names) {
     const T_data_names element_names{names.full.with_element(field.name), field.name};
-    if constexpr (K_is_computed) {
-        static_assert(K_is_checked);
-        T_read_value read = compute_var_value(type, context, field, element_names);
-        if (field.P_enum_definition != nullptr) {
-            mark_as_not_read(read);
-        }
-        const T_stored_number stored =
-            check_in_store<K_is_checked>(context, field, element_names, read.value);
-        output_stored(context, field, element_names, read, stored.attribute, stored.ok,
-                      get_final_type(type, field));
-    } else {
-        const C_value value = read_from_data(type, context, field, element_names);
-        const T_stored_number stored = check_in_store<K_is_checked>(context, field, element_names, value);
-        output_stored(context, field, element_names, stored.attribute, stored.ok, get_final_type(type, field),
-                      type.bit_size);
+    if (is_tracing()) [[unlikely]] {
+        return trace_element_steps(context, field, names, element_names);
     }
-    return true;
+    return interpret_number(*field.P_basic_type, context, field, element_names);
 }
 
 bool is_a_numeric_reader(T_field_handler handler) {
@@ -354,19 +352,15 @@ bool is_a_numeric_reader(T_field_handler handler) {
 
 }  // namespace
 
-T_field_handler get_plain_field_handler(const T_field_type_name& field) {
-    const bool is_plain = is_a_numeric_reader(field.P_frame_to_any_fct) && !field.is_an_array() &&
-                          !field.changes_settings && !field.opens_group && !field.P_sub_struct &&
-                          !field.P_bitfield_inline && !field.P_switch_inline &&
-                          has_checks_without_expression(field);
-    if (!is_plain) {
+T_field_handler plan_number_field(const T_field_type_name& field) {
+    if (!is_a_numeric_reader(field.P_frame_to_any_fct)) {
         return nullptr;
     }
-    if (field.is_var) {
-        return frame_to_field_plain<true, true>;
-    }
-    const bool is_checked = field.P_enum_definition != nullptr || field.has_post_treatment();
-    return is_checked ? frame_to_field_plain<true> : frame_to_field_plain<false>;
+    field.number_plan = make_number_plan(field);
+    const bool is_one_plain_element = !field.is_an_array() && !field.changes_settings && !field.opens_group &&
+                                      !field.P_sub_struct && !field.P_bitfield_inline &&
+                                      !field.P_switch_inline;
+    return is_one_plain_element ? frame_to_field_number : nullptr;
 }
 
 T_field_handler get_basic_type_reader(std::string_view type_word, bool enum_form) {

@@ -13,9 +13,10 @@ namespace morvane {
 // type: the field's P_enum_definition must be set. "msg" and "spare" have no enum form.
 T_field_handler get_basic_type_reader(std::string_view type_word, bool enum_form);
 
-// The statement handler of a field whose type reader is one of the above for a number, read from the
-// data or computed by its var expression, in one element, with no settings and no check that computes
-// an expression; null for any other field.
-T_field_handler get_plain_field_handler(const T_field_type_name& field);
+// Makes the plan of a field whose type handler is one of the above for a number or an enum (the
+// field's number_plan), and gives its statement handler when it is one element that changes no setting
+// and opens no group: it then goes straight to its value. Null for any other field, which keeps the
+// general statement handler.
+T_field_handler plan_number_field(const T_field_type_name& field);
 
 }  // namespace morvane

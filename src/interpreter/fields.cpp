@@ -276,7 +276,7 @@ void spend_lookup_steps(const T_bitfield_container& container, const T_interpret
 // last, so that this lookup scans that record only and spends nothing.
 std::optional<T_bitfield_container> find_container(T_interpret_data& data,
                                                    const T_bitfield_definition& bitfield) {
-    if (!bitfield.is_plain || is_tracing()) {
+    if (!bitfield.is_plain) {
         return std::nullopt;
     }
     int record_idx = -1;
@@ -290,13 +290,13 @@ std::optional<T_bitfield_container> find_container(T_interpret_data& data,
 
 // The text of the container. Once the print machinery keeps its parse of the summary, it spends a step
 // for the variable and the steps of its lookup, then those of the format and of the container's own text;
-// from the container, the summary spends the same.
+// from the container, the summary spends the same. A traced run prints it, which traces its parse.
 void output_summary(T_context& context, const T_data_names& names, const T_bitfield_container* P_container) {
     static const std::string K_summary = "(\"  %s\", last_bitfield_value)";
     static const C_kept_parse<T_print_arguments> K_kept_summary;
     // The parse spends steps too, in the first untraced use.
     static bool S_is_summary_parsed = false;
-    if (P_container == nullptr || !S_is_summary_parsed) {
+    if (P_container == nullptr || !S_is_summary_parsed || is_tracing()) {
         const C_value summary = compute_print_expression(context, K_summary, K_kept_summary, names);
         S_is_summary_parsed = S_is_summary_parsed || !is_tracing();
         output_group_append_text(context, names, summary.as_string());

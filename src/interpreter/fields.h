@@ -39,8 +39,8 @@ bool frame_to_switch(T_context& context, const T_switch_definition& switch_defin
 bool frame_to_bitfield_inline(T_context& context, const T_bitfield_definition& bitfield,
                               const T_data_names& names);
 
-// The container of a plain bitfield, which its fields are computed from outside a traced run, rather
-// than by their expressions. Its record is the one that those expressions look up.
+// The container of a plain bitfield, which the plan of each of its fields takes its bits from rather than
+// computing its expression. Its record is the one that those expressions look up.
 struct T_bitfield_container {
     // What the expression of that part of the container gives now, with the steps it spends.
     C_value compute(const T_bit_part& part, const T_interpret_data& data) const;

@@ -135,8 +135,8 @@ void compute_frame_to_functions(const T_type_definitions& type_definitions, cons
     if (field.P_frame_to_any_fct == nullptr) {
         field.P_frame_to_any_fct = get_type_handler(type_definitions, field);
     }
-    if (const T_field_handler plain = get_plain_field_handler(field)) {
-        field.P_frame_to_field_fct = plain;
+    if (const T_field_handler number = plan_number_field(field)) {
+        field.P_frame_to_field_fct = number;
     }
 }
 

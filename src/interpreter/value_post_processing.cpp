@@ -30,6 +30,11 @@ bool check_held_value(const T_type_definitions& type_definitions, T_interpret_da
     if (!field.has_post_treatment()) {
         return true;
     }
+    return post_treat_held_value(type_definitions, data, field, attribute);
+}
+
+bool post_treat_held_value(const T_type_definitions& type_definitions, T_interpret_data& data,
+                           const T_field_type_name_base& field, T_attribute_value& attribute) {
     std::string error;
     const bool ok = post_treatment(type_definitions, data, field, attribute.get_value(), error);
     if (!ok) {
@@ -61,19 +66,19 @@ void apply_transform(const T_type_definitions& type_definitions, T_interpret_dat
     if (!field.has_transform()) {
         return;
     }
-    C_value transformed = value;
+    // The expression sees the value as it was read, and its result replaces it; the quantum and the
+    // offset act in place.
     if (field.transform_expression.is_defined()) {
-        transformed = compute_with_this(data, transformed, [&] {
-            return field.transform_expression.compute_no_io(type_definitions, data);
-        });
+        C_value transformed = compute_with_this(
+            data, value, [&] { return field.transform_expression.compute_no_io(type_definitions, data); });
+        value = std::move(transformed);
     }
     if (field.transform_quantum.has_text()) {
-        transformed *= field.transform_quantum;
+        value *= field.transform_quantum;
     }
     if (field.transform_offset.has_text()) {
-        transformed += field.transform_offset;
+        value += field.transform_offset;
     }
-    value = std::move(transformed);
     // A transformed number is computed: its field is registered signed, and so it reads.
     value.set_shown_unsigned(false);
 }
@@ -151,6 +156,19 @@ bool check_held_enum_value(const T_type_definitions& type_definitions, T_interpr
                 attribute.set_error(std::move(error));
             }
             return ok;
+        }
+    }
+    attribute.set_error("ERROR unknown enum value");
+    return false;
+}
+
+bool name_held_enum_value(std::span<const T_enum_name_val> name_vals, T_attribute_value& attribute) {
+    C_value& symbol_value = attribute.get_value();
+    const std::int64_t number = symbol_value.get_int();
+    for (const T_enum_name_val& name_val : name_vals) {
+        if (name_val.value == number) {
+            symbol_value.set_str(name_val.name);
+            return true;
         }
     }
     attribute.set_error("ERROR unknown enum value");

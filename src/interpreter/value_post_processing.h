@@ -37,6 +37,11 @@ bool check_held_value(const T_type_definitions& type_definitions, T_interpret_da
 bool check_held_enum_value(const T_type_definitions& type_definitions, T_interpret_data& data,
                            std::span<const T_enum_name_val> name_vals, const T_field_type_name_base& field,
                            T_attribute_value& attribute);
+// check_held_value past its reset of the text as read, for a field that has a post-treatment.
+bool post_treat_held_value(const T_type_definitions& type_definitions, T_interpret_data& data,
+                           const T_field_type_name_base& field, T_attribute_value& attribute);
+// check_held_enum_value for a field that has no post-treatment: the symbol alone.
+bool name_held_enum_value(std::span<const T_enum_name_val> name_vals, T_attribute_value& attribute);
 
 // A value equal to the no-statement value reads "No_Statement" and is accepted as it is; any other is
 // transformed, displayed and checked. False, with `error` set, when a constraint refuses it.

@@ -94,6 +94,29 @@ struct T_bit_part {
     C_value mask;
 };
 
+// How a number or an enum field is interpreted: decided once from its record, when its handlers are
+// chosen, so that nothing of it is asked again for each value.
+struct T_number_plan {
+    enum E_source : std::uint8_t {
+        E_source_data,        // read from the data
+        E_source_expression,  // computed by its var expression
+        E_source_bits,        // its bits of its bitfield's container, which that expression would compute
+    };
+
+    bool is_made = false;
+    E_source source = E_source_data;
+    bool is_enum = false;
+    // Whether a specification acts on the value: a no-statement value, a transform, a display, a
+    // constraint or a size.
+    bool has_post_treatment = false;
+    // Whether the value is checked at all. A value read from the data as a plain number needs nothing: its
+    // text as read is its own already.
+    bool is_checked = false;
+    // Whether no check computes an expression, which could look at the store: the value can then be
+    // checked where it is stored, which spares a copy of it.
+    bool is_checked_in_store = false;
+};
+
 // The type words that share a handler with another, and mean something else in it.
 enum E_variant {
     E_variant_none,
@@ -141,6 +164,7 @@ struct T_field_type_name : T_field_type_name_base {
     mutable const T_switch_definition* P_switch_definition = nullptr;
     mutable const T_bitfield_definition* P_bitfield_definition = nullptr;
     mutable const T_function_definition* P_function_definition = nullptr;
+    mutable T_number_plan number_plan;  // of a number or an enum field, made with its type handler
     mutable E_variant variant = E_variant_none;
     mutable bool opens_group = false;
     mutable bool changes_settings = false;  // for its own duration: forget, hide, show, decoder, byte order

@@ -8,13 +8,13 @@
 namespace morvane::test {
 namespace {
 
-// An untraced interpretation left with only `steps` steps. Too few to begin it give a failure only.
+// An interpretation left with only `steps` steps. Too few to begin it give a failure only.
 T_interpreted interpret_within(C_interpret_rows& rows, std::string_view hex, std::int64_t steps,
-                               T_interpret_data& data) {
+                               T_interpret_data& data, bool is_traced = false) {
     const C_step_budget_temporary budget(0);
     spend_steps(K_max_steps - steps);
     try {
-        return rows.interpret(hex, false, &data);
+        return rows.interpret(hex, is_traced, &data);
     } catch (const C_byte_interpret_exception&) {
         return {};
     }
@@ -219,9 +219,10 @@ TEST(Fields, BitstreamIsReadBigEndianAndTheByteOrderComesBack) {
     EXPECT_NE(interpreted.record.find("summary s:   0x1234\n"), std::string::npos) << interpreted.record;
 }
 
-// Untraced, the fields and the summary of a plain bitfield are computed from its container, not by their
-// expressions. Whatever steps are left, that way must stop where the expressions stop, with the same
-// output and store; and agree on everything once the steps suffice.
+// The fields of a plain bitfield take their bits from its container, traced or not, and untraced its
+// summary is made from it too, not by their expressions. Whatever steps are left, that way must stop
+// where the expressions stop, with the same output and store; and agree on everything once the steps
+// suffice.
 TEST(Fields, BitfieldFromTheContainerGivesWhatTheExpressionsGive) {
     std::string sixteen_bits;
     for (int idx = 0; idx < 16; ++idx) {
@@ -268,6 +269,18 @@ TEST(Fields, BitfieldFromTheContainerGivesWhatTheExpressionsGive) {
             ASSERT_EQ(by_container.err, by_expressions.err) << steps;
             ASSERT_EQ(by_container.record, by_expressions.record) << steps;
             ASSERT_EQ(get_records(data_from_container), get_records(data_from_expressions)) << steps;
+            // A traced run parses the summary each time, which spends steps of its own.
+            T_interpret_data traced_data_from_container;
+            T_interpret_data traced_data_from_expressions;
+            const T_interpreted traced_by_container =
+                interpret_within(from_container, hex, steps, traced_data_from_container, true);
+            const T_interpreted traced_by_expressions =
+                interpret_within(from_expressions, hex, steps, traced_data_from_expressions, true);
+            ASSERT_EQ(traced_by_container.is_ok, traced_by_expressions.is_ok) << steps;
+            ASSERT_EQ(traced_by_container.out, traced_by_expressions.out) << steps;
+            ASSERT_EQ(traced_by_container.trace, traced_by_expressions.trace) << steps;
+            ASSERT_EQ(get_records(traced_data_from_container), get_records(traced_data_from_expressions))
+                << steps;
             if (by_container.is_ok) {
                 EXPECT_NE(by_container.record.find("summary "), std::string::npos) << by_container.record;
                 break;

@@ -185,9 +185,10 @@ TEST(BasicTypeReaders, EnterAndLeaveTheirOwnTraceScope) {
     EXPECT_EQ(interpret_row("uint8 a;", "07").trace, "");
 }
 
-// Untraced, a plain field is read in one step, and a number is checked where it is stored; traced, both
-// go the general way. Both must agree on all that comes out: values, their texts and errors, the
-// builder's lines, and where the data ended.
+// A number or an enum field goes the one way of its plan, traced or not; untraced, a value whose checks
+// cannot see the store is checked where it is stored, and one whose checks compute an expression is
+// checked first. Both must agree on all that comes out: values, their texts and errors, the builder's
+// lines, and where the data ended.
 TEST(BasicTypeReaders, AFieldReadInOneStepGivesWhatTheGeneralWayGives) {
     const std::string_view enums = "enum8 T_e { A 1 B 2 } enum16 T_w { W 300 } ";
     const std::vector<std::pair<std::string, std::string_view>> rows = {
@@ -201,6 +202,10 @@ TEST(BasicTypeReaders, AFieldReadInOneStepGivesWhatTheGeneralWayGives) {
         {"uint8 a ; uint16 b ; uint32 c ;", "01 0203"},
         {"var T_e a = 2 ; var uint8{q=2} b = 3 ; var T_e c = 7 ; var int8 d = a ;", ""},
         {"bitfield16 T_b { uint3 x ; uint5 y ; uint8 z ; } T_b a ; var uint8 b = a.y ;", "a5c3"},
+        // Checks that compute an expression see the store as it was before the value: here the a before.
+        {"uint8 a ; uint8{de=to_string(a) + \"/\" + to_string(this)} a ; uint8{tei=this + a} b ; "
+         "T_e{de=to_string(b)} c ; uint8[2] d ; uint8(a) e ;",
+         "01 02 03 02 04 05 06"},
     };
     for (const auto& [statements, hex] : rows) {
         SCOPED_TRACE(statements + " / " + std::string(hex));

@@ -322,15 +322,17 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
     is_cut = false;
     T_message message{protocol_data, tvb, P_bytes, length, pinfo, tree, get_trace_or_null_stream(), is_cut};
 
-    T_message_states states =
-        get_message_states(protocol_data, pinfo->num, get_message_number(protocol_data, pinfo));
+    // Only global data orders the messages of a frame by their number.
+    const bool has_global_data = !protocol_data.global_data_type.empty();
+    T_message_states states = get_message_states(
+        protocol_data, pinfo->num, has_global_data ? get_message_number(protocol_data, pinfo) : 0);
     T_interpret_data& data = *states.RCP_state;
     const C_message_in_progress_temporary in_progress(protocol_data, pinfo->num, states.msg_number,
                                                       states.RCP_state);
     if (protocol_data.manage_wireshark_pinfo) {
         set_pinfo_variables(protocol_data, pinfo, data);
     }
-    if (!protocol_data.global_data_type.empty()) {
+    if (has_global_data) {
         data.set_this_msg();
     }
     C_byte_interpret_builder_temporary no_builder(nullptr);
@@ -351,11 +353,14 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
             M_TRACE_WARNING("Error during interpret_bytes for the header, could be not enough data");
             return 0;
         }
-        if (data.get_P_attribute_value_of_read_variable(msg_id_field_name) == nullptr) {
+        const T_attribute_value* P_msg_id = data.get_P_attribute_value_of_read_variable(msg_id_field_name);
+        if (P_msg_id == nullptr) {
             M_TRACE_FATAL("Did NOT find " << msg_id_field_name << " (MSG_ID_FIELD_NAME)");
             return 0;
         }
-        msg_id = data.get_str_of_read_variable(msg_id_field_name);
+        // Found once. A second lookup writes a trace line for "this_msg", so a traced run still makes it.
+        msg_id =
+            is_tracing() ? data.get_str_of_read_variable(msg_id_field_name) : P_msg_id->as_display_string();
         M_TRACE("MSG_ID_FIELD_NAME = " << msg_id);
 
         std::string title = msg_id;

@@ -29,11 +29,12 @@ struct T_message_bytes {
     int length;
 };
 
-// The message that starts at `offset`: what was captured of it, up to the end of the packet.
+// The message that starts at `offset`: what was captured of it, up to the end of the packet. The first
+// is the packet's own tvb, which a subset from its start would only repeat.
 T_message_bytes get_message_bytes(tvbuff_t* tvb, int offset) {
     T_message_bytes message{};
     call_analyser([&] {
-        message.tvb = tvb_new_subset_remaining(tvb, offset);
+        message.tvb = offset == 0 ? tvb : tvb_new_subset_remaining(tvb, offset);
         message.length = static_cast<int>(tvb_captured_length(message.tvb));
         message.P_bytes = tvb_get_ptr(message.tvb, 0, message.length);
     });

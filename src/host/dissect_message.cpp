@@ -326,6 +326,8 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
     const bool has_global_data = !protocol_data.global_data_type.empty();
     T_message_states states = get_message_states(
         protocol_data, pinfo->num, has_global_data ? get_message_number(protocol_data, pinfo) : 0);
+    // Ends after the message stops being in progress, which holds the state too.
+    const C_spare_state_temporary spare_state(protocol_data, states.RCP_state);
     T_interpret_data& data = *states.RCP_state;
     const C_message_in_progress_temporary in_progress(protocol_data, pinfo->num, states.msg_number,
                                                       states.RCP_state);

@@ -37,6 +37,10 @@ std::array<std::vector<T_message_in_progress>, K_nb_of_protocol_slots> S_message
 // live until the next capture, like the kept ones, and a message dissected again restarts its own.
 std::array<std::map<T_message_key, T_interpret_data_ptr>, K_nb_of_protocol_slots> S_referred_states;
 
+// Without global data, the state of a message that nothing holds once it ends, for the next message of
+// the protocol: restarted, it is as a new one, and spares freeing a state and growing another.
+std::array<T_interpret_data_ptr, K_nb_of_protocol_slots> S_spare_states;
+
 bool is_kept(const std::vector<T_saved_interpreted_data>& saved, const T_message_in_progress& message) {
     const auto found = std::ranges::lower_bound(saved, message.key, std::less<>(), get_key);
     return found != saved.end() && get_key(*found) == message.key &&
@@ -71,6 +75,13 @@ T_message_states get_message_states(T_morvane_protocol_data& protocol_data, std:
     T_message_states states;
     states.msg_number = msg_number;
     if (protocol_data.global_data_type.empty()) {
+        // A traced run shows each state made.
+        T_interpret_data_ptr& spare = S_spare_states.at(protocol_data.proto_idx);
+        if (spare && !is_tracing()) {
+            states.RCP_state = std::move(spare);
+            states.RCP_state->restart();
+            return states;
+        }
         states.RCP_state = T_interpret_data_ptr(new T_interpret_data);
         M_TRACE("new T_interpret_data=" << states.RCP_state.get());
         return states;
@@ -112,6 +123,12 @@ T_message_states get_message_states(T_morvane_protocol_data& protocol_data, std:
     }
     states.RCP_state->copy_global_values(*states.RCP_globals_source);
     return states;
+}
+
+C_spare_state_temporary::~C_spare_state_temporary() {
+    if (A_may_spare && A_RCP_state && A_RCP_state->get_ref_counter() == 1) {
+        S_spare_states.at(A_proto_idx) = std::move(A_RCP_state);
+    }
 }
 
 void keep_message_state(T_morvane_protocol_data& protocol_data, const T_message_states& states,

@@ -30,6 +30,24 @@ int get_message_number(const T_morvane_protocol_data& protocol_data, packet_info
 T_message_states get_message_states(T_morvane_protocol_data& protocol_data, std::uint32_t frame_number,
                                     int msg_number);
 
+// At the end of a scope, a state without global data that nothing else holds is kept for the next message
+// of the protocol, rather than freed. The state must outlive the scope object.
+class C_spare_state_temporary {
+public:
+    C_spare_state_temporary(const T_morvane_protocol_data& protocol_data, T_interpret_data_ptr& RCP_state)
+        : A_proto_idx(protocol_data.proto_idx),
+          A_may_spare(protocol_data.global_data_type.empty()),
+          A_RCP_state(RCP_state) {}
+    C_spare_state_temporary(const C_spare_state_temporary&) = delete;
+    C_spare_state_temporary& operator=(const C_spare_state_temporary&) = delete;
+    ~C_spare_state_temporary();
+
+private:
+    int A_proto_idx;
+    bool A_may_spare;
+    T_interpret_data_ptr& A_RCP_state;
+};
+
 // After a body read to its end: the next messages start from this state.
 void keep_message_state(T_morvane_protocol_data& protocol_data, const T_message_states& states,
                         std::uint32_t frame_number);

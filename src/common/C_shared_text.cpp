@@ -13,4 +13,26 @@ C_shared_text::C_shared_text(std::string text) {
     }
 }
 
+void C_shared_text::append(const C_shared_text& rhs) {
+    if (rhs.empty()) {
+        return;
+    }
+    if (empty()) {
+        RCP_characters = rhs.RCP_characters;
+    } else if (is_held_alone() && !is_known_same_as(rhs)) {
+        RCP_characters->text += rhs.str();
+    } else {
+        *this = C_shared_text(str() + rhs.str());
+    }
+}
+
+void C_shared_text::append(C_shared_text&& rhs) {
+    if (!empty() && !is_held_alone() && rhs.is_held_alone()) {
+        rhs.RCP_characters->text.insert(0, str());
+        RCP_characters = std::move(rhs.RCP_characters);
+        return;
+    }
+    append(static_cast<const C_shared_text&>(rhs));
+}
+
 }  // namespace morvane

@@ -52,10 +52,7 @@ T_interpret_read_values* C_value::get_msg() const {
     return std::bit_cast<T_interpret_read_values*>(static_cast<std::intptr_t>(A_integer));
 }
 
-void C_value::merge_bit_position(const C_value& source) {
-    if (source.A_bit_position_size <= 0) {
-        return;
-    }
+void C_value::widen_bit_position(const C_value& source) {
     if (A_bit_position_size <= 0) {
         set_bit_position(source.A_bit_position_offset, source.A_bit_position_size);
         return;

@@ -131,7 +131,11 @@ public:
         A_bit_position_size = size;
     }
     // Widens the position to cover that of `source` too.
-    void merge_bit_position(const C_value& source);
+    void merge_bit_position(const C_value& source) {
+        if (source.A_bit_position_size > 0) {  // most operands are constants, at no place
+            widen_bit_position(source);
+        }
+    }
 
     // The width of the basic type the value was read as, 0 when there is none. It is set as +N for an
     // unsigned type and as -N for a signed or floating one.
@@ -166,6 +170,8 @@ public:
     // The result covers the positions of both operands and has the first external type among them.
     // Integers wrap around; a shift count is taken modulo 64.
     C_value& operator+=(const C_value& rhs);
+    // A text of its own is extended where it is, and may take the characters of `rhs`.
+    C_value& operator+=(C_value&& rhs);
     C_value& operator-=(const C_value& rhs);
     C_value& operator*=(const C_value& rhs);
     C_value& operator/=(const C_value& rhs);
@@ -223,12 +229,15 @@ private:
     }
     // Takes the type and the number, and leaves the text.
     void take_number(const C_value& source);
+    void widen_bit_position(const C_value& source);
 
     template <class T_compare>
     bool compare(const C_value& rhs, const char* symbol, T_compare holds) const;
     template <class T_operation>
     C_value& compute_arithmetic(const C_value& rhs, const char* symbol, T_operation operation);
     C_value& set_result(const C_value& rhs, C_value result);
+    template <class T_source>
+    C_value& concatenate(T_source&& rhs);
     void check_integers(const C_value& rhs) const;
     void check_no_strings(const C_value& rhs) const;
 

@@ -120,11 +120,31 @@ C_value& C_value::compute_arithmetic(const C_value& rhs, const char* symbol, T_o
     return set_result(rhs, C_value(operation(get_double(*this), get_double(rhs))));
 }
 
+// The result is a plain text value: no number, no unsigned form.
+template <class T_source>
+C_value& C_value::concatenate(T_source&& rhs) {
+    M_CHECK_EQ(A_type, rhs.A_type);
+    spend_steps_on_bytes(A_str.str().size() + rhs.A_str.str().size());
+    merge_bit_position(rhs);
+    inherit_external_type(rhs);
+    A_str.append(std::forward<T_source>(rhs).A_str);
+    A_integer = 0;
+    A_flt = 0;
+    A_text_form = E_text_stored;
+    A_is_shown_unsigned = false;
+    return *this;
+}
+
 C_value& C_value::operator+=(const C_value& rhs) {
     if (is_either(E_type_string, *this, rhs)) {
-        M_CHECK_EQ(A_type, rhs.A_type);
-        spend_steps_on_bytes(A_str.str().size() + rhs.A_str.str().size());
-        return set_result(rhs, C_value(A_str.str() + rhs.A_str.str()));
+        return concatenate(rhs);
+    }
+    return compute_arithmetic(rhs, "+=", std::plus<>());
+}
+
+C_value& C_value::operator+=(C_value&& rhs) {
+    if (is_either(E_type_string, *this, rhs)) {
+        return concatenate(std::move(rhs));
     }
     return compute_arithmetic(rhs, "+=", std::plus<>());
 }

@@ -1,6 +1,7 @@
 // User functions, called for their effects by a statement or for a value inside an expression.
 #include "interpreter/function_call.h"
 
+#include <array>
 #include <vector>
 
 #include "common/byte_interpret_common_fatal.h"
@@ -19,9 +20,31 @@ namespace {
 
 // A parameter ready to be bound: an in value, or the variable that an out or in_out one refers to.
 struct T_argument {
-    T_attribute_value attribute;
+    C_value value;
     std::string_view target_name;
     int target_idx = -1;
+};
+
+// Most functions have a few parameters: what a call of one of those holds per parameter is in its frame,
+// not allocated.
+template <class T>
+class C_per_parameter {
+public:
+    explicit C_per_parameter(std::size_t size) : A_size(size) {
+        if (size > K_nb_in_frame) {
+            A_allocated.resize(size);
+        }
+    }
+    std::span<T> get() {
+        return A_size > K_nb_in_frame ? std::span<T>(A_allocated) : std::span<T>(A_in_frame).first(A_size);
+    }
+
+private:
+    static constexpr std::size_t K_nb_in_frame = 4;
+
+    std::array<T, K_nb_in_frame> A_in_frame{};
+    std::vector<T> A_allocated;
+    std::size_t A_size;
 };
 
 void check_call(const T_function_definition& function, std::span<const T_expression> arguments,
@@ -41,9 +64,8 @@ void check_call(const T_function_definition& function, std::span<const T_express
 // may bear the name of a variable that a later argument names.
 bool compute_arguments(T_context& context, const T_function_definition& function,
                        std::span<const T_expression> arguments, const T_data_names& names, bool pre_compute,
-                       std::vector<T_argument>& values) {
+                       std::span<T_argument> values) {
     bool is_determined = true;
-    values.resize(function.parameters.size());
     for (std::size_t idx = 0; idx < function.parameters.size(); ++idx) {
         const T_function_parameter& parameter = function.parameters[idx];
         const bool has_argument = idx < arguments.size();
@@ -73,20 +95,20 @@ bool compute_arguments(T_context& context, const T_function_definition& function
             if (parameter.P_integer_type != nullptr) {  // a number of the parameter's type
                 value.set_shown_unsigned(parameter.P_integer_type->is_unsigned_64());
             }
-            values[idx].attribute = T_attribute_value(value);
+            values[idx].value = std::move(value);
         }
     }
     return is_determined;
 }
 
 void bind_arguments(T_interpret_data& data, const T_function_definition& function,
-                    std::span<const T_argument> values, std::vector<int>& bound_idxs) {
+                    std::span<const T_argument> values, std::span<int> bound_idxs) {
     for (std::size_t idx = 0; idx < values.size(); ++idx) {
         const T_function_parameter& parameter = function.parameters[idx];
-        bound_idxs.push_back(
+        bound_idxs[idx] =
             parameter.direction == T_function_parameter::E_direction_in
-                ? data.add_read_variable(parameter.name, values[idx].attribute)
-                : data.add_ref_variable(parameter.name, values[idx].target_name, values[idx].target_idx));
+                ? data.add_read_variable(parameter.name, values[idx].value)
+                : data.add_ref_variable(parameter.name, values[idx].target_name, values[idx].target_idx);
     }
 }
 
@@ -97,15 +119,16 @@ bool frame_to_function_base(T_context& context, const T_function_definition& fun
     M_TRACE_ENTER("frame_to_function_base", "");
     const C_nesting_temporary nesting(S_type_nesting);
     check_call(function, arguments, names, call_mode);
-    std::vector<T_argument> values;
-    const bool are_determined = compute_arguments(context, function, arguments, names, pre_compute, values);
+    C_per_parameter<T_argument> values(function.parameters.size());
+    const bool are_determined =
+        compute_arguments(context, function, arguments, names, pre_compute, values.get());
     if (pre_compute) {
         is_determined = false;
         return true;
     }
     is_determined = is_determined && are_determined;
-    std::vector<int> bound_idxs;
-    bind_arguments(context.data, function, values, bound_idxs);
+    C_per_parameter<int> bound_idxs(function.parameters.size());
+    bind_arguments(context.data, function, values.get(), bound_idxs.get());
 
     frame_to_fields(context, function.body, names);
     if (!context.jump) {
@@ -115,7 +138,7 @@ bool frame_to_function_base(T_context& context, const T_function_definition& fun
     } else if (context.jump->type != E_exception_return) {
         return false;
     } else {
-        const T_jump jump = std::move(*context.jump);
+        T_jump jump = std::move(*context.jump);
         context.jump.reset();
         if (function.is_void() && jump.value) {
             M_FATAL("A value is returned from a void function (internal bug)");
@@ -124,10 +147,10 @@ bool frame_to_function_base(T_context& context, const T_function_definition& fun
             M_FATAL("No value is returned from a not void function (internal bug)");
         }
         if (jump.value) {
-            result = *jump.value;
+            result = std::move(*jump.value);
         }
     }
-    context.data.sup_read_variables(bound_idxs);
+    context.data.sup_read_variables(bound_idxs.get());
     return true;
 }
 
@@ -173,7 +196,7 @@ C_value T_expression_compute_function(T_context& context, const T_function_defin
                                       std::span<const T_expression> arguments, const T_data_names& names,
                                       bool pre_compute) {
     M_TRACE_ENTER("T_expression_compute_function", "");
-    C_value result{std::string()};
+    C_value result;  // an empty text
     bool is_determined = true;
     if (!frame_to_function_base_scoped(context, function, arguments, names, E_call_mode_value, result,
                                        pre_compute, is_determined)) {

@@ -1,6 +1,7 @@
 // From tree to value.
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "common/bounds.h"
 #include "common/trace.h"
@@ -30,8 +31,9 @@ C_value get_variable(T_interpret_data& data, std::string_view name, T_lookup_cac
     return *P_value;
 }
 
-// Leaves the result in `left`.
-void apply_operation(T_expression::E_operation operation, C_value& left, const C_value& right) {
+// Leaves the result in `left`; a sum of texts may take the characters of an rvalue `right`.
+template <class T_right>
+void apply_operation(T_expression::E_operation operation, C_value& left, T_right&& right) {
     // A comparison or a power is a new value, without the type and the place of its left operand.
     const auto replace_by = [&left](C_value result) {
         left.set_external_type_bit_size(0);
@@ -52,7 +54,7 @@ void apply_operation(T_expression::E_operation operation, C_value& left, const C
         case T_expression::E_operation_greater_or_equal: replace_by(C_value(left >= right)); break;
         case T_expression::E_operation_less:             replace_by(C_value(left < right)); break;
         case T_expression::E_operation_greater:          replace_by(C_value(left > right)); break;
-        case T_expression::E_operation_addition:         left += right; break;
+        case T_expression::E_operation_addition:         left += std::forward<T_right>(right); break;
         case T_expression::E_operation_subtraction:      left -= right; break;
         case T_expression::E_operation_pow:              replace_by(compute_power(left, right)); break;
         case T_expression::E_operation_multiply:         left *= right; break;
@@ -110,8 +112,15 @@ C_value T_expression::compute_operation(T_context& context, const T_data_names& 
     }
     const bool is_decided = (A_operation == E_operation_logical_and && !value.get_bool()) ||
                             (A_operation == E_operation_logical_or && value.get_bool());
-    if (!is_decided) {
-        apply_operation(A_operation, value, A_operands[1].compute(context, names));
+    if (is_decided) {
+        return value;
+    }
+    // A constant is used where it is, not copied.
+    const T_expression& right = A_operands[1];
+    if (right.A_is_constant || right.A_type == E_type_value) {
+        apply_operation(A_operation, value, right.A_value);
+    } else {
+        apply_operation(A_operation, value, right.compute(context, names));
     }
     return value;
 }
@@ -134,6 +143,10 @@ C_value T_expression::compute_function_call(T_context& context, const T_data_nam
         return T_expression_compute_function(context, *A_P_function, A_operands, names, false);
     }
     spend_steps(K_steps_per_statement + std::ssize(A_operands));
+    if (A_operands.size() == 1) {  // the most common, made in place
+        const C_value parameter = A_operands[0].compute(context, names);
+        return A_P_builtin->compute(context, std::span(&parameter, 1));
+    }
     // Every built-in but print has at most four parameters: those need no allocation per message.
     constexpr std::size_t K_nb_of_local_parameters = 4;
     if (A_operands.size() <= K_nb_of_local_parameters) {
@@ -150,6 +163,7 @@ C_value T_expression::compute_function_call(T_context& context, const T_data_nam
     }
     return A_P_builtin->compute(context, parameters);
 }
+
 
 void T_expression::set_expression_value(const C_value& value) {
     if (A_input_text.empty()) {

@@ -126,6 +126,49 @@ TEST(Value, numbers_allocate_nothing_and_copies_share_a_text) {
     }
 }
 
+// A text held by no other value is extended where it is, by the left operand or, from an rvalue, by the
+// right one; a text that a copy holds is never changed.
+TEST(Value, a_sum_of_texts_reuses_a_text_held_alone_and_leaves_shared_ones) {
+    for (const bool is_left_shared : {false, true}) {
+        for (const bool is_right_shared : {false, true}) {
+            for (const bool is_rvalue : {false, true}) {
+                C_value left("ab");
+                C_value right("cd");
+                const C_value left_copy = is_left_shared ? left : C_value();
+                const C_value right_copy = is_right_shared ? right : C_value();
+                S_allocations = 0;
+                S_counting = true;
+                if (is_rvalue) {
+                    left += std::move(right);
+                } else {
+                    left += right;
+                }
+                S_counting = false;
+                const bool can_reuse = !is_left_shared || (is_rvalue && !is_right_shared);
+                const std::string row = std::to_string(is_left_shared) + std::to_string(is_right_shared) +
+                                        std::to_string(is_rvalue);
+                EXPECT_EQ(left.as_string(), "abcd") << row;
+                EXPECT_EQ(S_allocations, can_reuse ? 0 : 1) << row;
+                EXPECT_EQ(left_copy.as_string(), is_left_shared ? "ab" : "") << row;
+                EXPECT_EQ(right_copy.as_string(), is_right_shared ? "cd" : "") << row;
+            }
+        }
+    }
+
+    C_value twice("ab");
+    twice += twice;
+    EXPECT_EQ(twice.as_string(), "abab");
+    // The sum is a plain text whatever the left operand held: its number and its form are gone.
+    C_value converted(7);
+    converted.convert_to_string();
+    converted.set_shown_unsigned(true);
+    converted += positioned(C_value("x"), 16, 8);
+    EXPECT_EQ(get_string(converted), get_string(positioned(C_value("7x"), 16, 8)));
+    C_value empty;
+    empty += C_value("y");
+    EXPECT_EQ(empty.as_string(), "y");
+}
+
 TEST(Value, getters_refuse_other_types_and_ranges) {
     const C_value flt(1.5);
     const C_value integer(std::int64_t{1} << 31);

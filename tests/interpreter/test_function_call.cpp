@@ -136,6 +136,42 @@ TEST(FunctionCall, CallWithConstantArgumentsRunsForEachMessage) {
     EXPECT_EQ(rows.interpret("07").out, "t.x.v = 7\nt.x = 8\n");
 }
 
+// Each call has its own parameters and its own return, whether it is called again from its own body or
+// from each turn of a loop, and with few parameters or more than a call keeps in its frame.
+TEST(FunctionCall, RecursiveCallsFromALoopEachHaveTheirOwnParameters) {
+    const std::vector<T_row> rows = {
+        // A function calls itself through a struct, which may be declared before it.
+        {"struct T_higher ; function string digits (in uint8 n) { if (n < 10) { return to_string (n) ; } "
+         "hide T_higher higher ; return higher.text + \",\" + to_string (n % 10) ; } "
+         "struct T_higher { hide var string text = digits (n / 10) ; } "
+         "loop_nb_times (3) { uint8 v ; var string d = digits (v) ; }",
+         "07 2a ff", "[0].v = 7\n[0].d = 7\n[1].v = 42\n[1].d = 4,2\n[2].v = 255\n[2].d = 2,5,5\n"},
+        {"function int64 sum (in int64 a, in int64 b, in int64 c, in int64 d, in_out int64 e) "
+         "{ set e = e + 1 ; return a + b * 10 + c * 100 + d * 1000 + e * 10000 ; } "
+         "var int64 calls = 0 ; loop_nb_times (2) { uint8 v ; var int64 x = sum (v, v + 1, v + 2, v + 3, "
+         "calls) ; }",
+         "01 05", "calls = 0\n[0].v = 1\n[0].x = 14321\n[1].v = 5\n[1].x = 28765\n"},
+        {"struct T_deeper ; "
+         "function int64 depth (in int64 n, in int64 a = 1, in int64 b = 2, in int64 c = 3, in int64 d = 4) "
+         "{ if (n == 0) { return a + b * 10 + c * 100 + d * 1000 ; } hide T_deeper deeper ; "
+         "return deeper.value * 10 + n ; } "
+         "struct T_deeper { hide var int64 value = depth (n - 1, b, c, d, a) ; } var int64 x = depth (3) ;",
+         "", "x = 3214123\n"},
+    };
+    for (const T_row& row : rows) {
+        C_interpret_rows interpret_rows(row.description);
+        T_interpret_data data;
+        const T_interpreted interpreted = interpret_rows.interpret(row.hex, false, &data);
+        EXPECT_TRUE(interpreted.is_ok) << row.description << '\n' << interpreted.record;
+        EXPECT_EQ(interpreted.out, row.expected_out) << row.description;
+        for (const char* parameter : {"n", "a", "e"}) {
+            EXPECT_FALSE(data.is_read_variable(parameter)) << row.description << ' ' << parameter;
+        }
+        // A traced run, which takes the general ways, gives the same.
+        EXPECT_EQ(interpret_rows.interpret(row.hex, true).out, row.expected_out) << row.description;
+    }
+}
+
 TEST(FunctionCall, RecursionEndsWithTheNestingBound) {
     const T_interpreted interpreted =
         interpret_row("struct T ; function void g () { T t ; } struct T { call g () ; } T t ;", "");

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <stdexcept>
+#include <tuple>
 
 #include "language/builtin_functions.h"
 #include "language_test_support.h"
@@ -153,6 +154,25 @@ TEST_F(Builtin_function, pointers_designate_bytes_of_the_message) {
     A_frame.set_bit_offset(8);
     EXPECT_EQ(compute("get_pointer_len_bits(16)").get_int(), K_data_pointer_base + 1);
     EXPECT_EQ(A_frame.get_bit_offset(), 8);
+}
+
+// A text built from its end extends the texts that its terms make, never the constants between them:
+// each message gets its own text.
+TEST_F(Builtin_function, a_text_built_from_its_end_leaves_its_constants) {
+    T_expression expression;
+    expression.build_expression(A_definitions,
+                                R"(to_string(n >> 8) + "." + to_string(n & 255) + "." + s + "!")");
+    for (const auto& [n, text, result] : {std::tuple{258, "x", "1.2.x!"}, std::tuple{0, "", "0.0.!"},
+                                          std::tuple{65535, "a longer text than fits inline", ""}}) {
+        T_interpret_data data;
+        data.add_read_variable("n", C_value(n));
+        data.add_read_variable("s", C_value(text));
+        T_context context{A_definitions, A_frame, data};
+        const std::string expected = *result != '\0' ? result : std::string("255.255.") + text + "!";
+        EXPECT_EQ(expression.compute(context, {}).as_string(), expected);
+        EXPECT_EQ(expression.compute(context, {}).as_string(), expected);
+        EXPECT_EQ(data.get_P_value_of_read_variable("s")->get_str(), text);
+    }
 }
 
 TEST_F(Builtin_function, string_positions) {

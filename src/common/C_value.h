@@ -16,6 +16,7 @@
 namespace morvane {
 
 class T_interpret_read_values;
+struct T_printf_format;
 
 // Toward zero; a NaN or a number out of range gives the smallest integer.
 inline std::int64_t truncate_to_integer(double number) {
@@ -157,6 +158,9 @@ public:
     void format_reset();
     // Like printf, with one value for each conversion. The result covers the positions of those values.
     static C_value sprintf_values(std::string_view printf_format, std::span<const C_value> values_to_print);
+    // The same with a format parsed once: the same text and the same steps.
+    static C_value sprintf_values(const T_printf_format& printf_format,
+                                  std::span<const C_value> values_to_print);
 
     bool operator==(const C_value& rhs) const;
     bool operator!=(const C_value& rhs) const;

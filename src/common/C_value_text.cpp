@@ -135,4 +135,37 @@ C_value C_value::sprintf_values(std::string_view printf_format, std::span<const 
     return result;
 }
 
+// A traced run prints from the text, which traces each piece.
+C_value C_value::sprintf_values(const T_printf_format& printf_format,
+                                std::span<const C_value> values_to_print) {
+    if (is_tracing()) [[unlikely]] {
+        return sprintf_values(printf_format.text, values_to_print);
+    }
+    spend_steps_on_bytes(printf_format.text.size());
+    if (values_to_print.empty()) {
+        return C_value(printf_format.text);
+    }
+
+    C_value result;
+    std::string text = printf_format.literal_text;
+    for (std::size_t value_idx = 0; value_idx < printf_format.pieces.size(); ++value_idx) {
+        M_CHECK_LT(value_idx, values_to_print.size());
+        const T_printf_format::T_piece& piece = printf_format.pieces[value_idx];
+        if (!piece.conversion) {
+            M_FATAL("bad printf conversion " << get_printf_string_as_written(
+                        std::string_view(printf_format.text).substr(piece.begin, piece.size)));
+        }
+        const C_value& value = values_to_print[value_idx];
+        result.merge_bit_position(value);
+        if (value.A_type != E_type_struct) {
+            spend_steps_on_bytes(value.get_own_text_size());
+            append_converted(text, *piece.conversion, value);
+            text += piece.rest_of_piece;
+        }
+        text += piece.literal_text;
+    }
+    result.set_str(std::move(text));
+    return result;
+}
+
 }  // namespace morvane

@@ -39,7 +39,7 @@ template <class T>
 void append_printed(std::string& text, const T_conversion& conversion, const char* modifier, T number) {
     std::string format = "%";
     for (const char flag : std::string_view("-+ #0")) {
-        if (is_one_of(flag, conversion.flags)) {
+        if (conversion.has_flag(flag)) {
             format += flag;
         }
     }
@@ -57,11 +57,16 @@ void append_printed(std::string& text, const T_conversion& conversion, const cha
 
 }  // namespace
 
+bool T_conversion::has_flag(char flag) const {
+    const std::size_t bit = K_conversion_flags.find(flag);
+    return bit != std::string_view::npos && (flags & (1U << bit)) != 0;
+}
+
 void T_conversion::append(std::string& text, std::int64_t number) const {
     if (letter == 'c') {
         text += static_cast<char>(number);
         lay_out_text(text, text.size() - 1);
-    } else if (letter == 'd' && flags.empty() && width == 0 && precision < 0) {
+    } else if (letter == 'd' && flags == 0 && width == 0 && precision < 0) {
         append_integer(text, number);
     } else {
         append_printed(text, *this, "ll", static_cast<long long>(number));
@@ -78,7 +83,7 @@ void T_conversion::lay_out_text(std::string& text, std::size_t begin) const {
     }
     if (text.size() < begin + width) {
         spend_steps_on_bytes(width);
-        text.insert(is_one_of('-', flags) ? text.size() : begin, begin + width - text.size(), ' ');
+        text.insert(has_flag('-') ? text.size() : begin, begin + width - text.size(), ' ');
     }
 }
 
@@ -88,8 +93,9 @@ std::optional<T_conversion> parse_conversion(std::string_view format) {
     }
     T_conversion conversion;
     std::string_view rest = format.substr(1);
-    conversion.flags = rest.substr(0, rest.find_first_not_of("-+ #0'"));
-    rest.remove_prefix(conversion.flags.size());
+    for (; !rest.empty() && is_one_of(rest.front(), K_conversion_flags); rest.remove_prefix(1)) {
+        conversion.flags |= static_cast<std::uint8_t>(1U << K_conversion_flags.find(rest.front()));
+    }
     conversion.width = take_number(rest);
     if (rest.starts_with('.')) {
         rest.remove_prefix(1);
@@ -124,12 +130,39 @@ std::size_t append_literal_text(std::string& text, std::string_view format, std:
     }
 }
 
-void promote_printf_string_to_64bits(std::string& format) {
-    spend_steps(static_cast<std::int64_t>(format.size()));
-    std::string promoted;
+// Cuts the format where printing it does, so that each print only appends.
+T_printf_format parse_printf_format(std::string text) {
+    T_printf_format format;
+    format.text = std::move(text);
+    const std::string_view whole = format.text;
+    std::size_t idx_begin = append_literal_text(format.literal_text, whole, 0);
+    while (idx_begin < whole.size()) {
+        const std::size_t idx_format = std::min(whole.find('%', idx_begin + 1), whole.size());
+        const std::string_view piece = whole.substr(idx_begin, idx_format - idx_begin);
+        T_printf_format::T_piece& parsed = format.pieces.emplace_back();
+        parsed.conversion = parse_conversion(piece);
+        parsed.begin = idx_begin;
+        parsed.size = piece.size();
+        if (parsed.conversion) {
+            parsed.rest_of_piece = piece.substr(parsed.conversion->size);
+        }
+        idx_begin = append_literal_text(parsed.literal_text, whole, idx_format);
+    }
+    return format;
+}
+
+namespace {
+
+struct T_promoted {
+    std::string format;
+    bool is_whole = true;  // false when the format ends inside a conversion: it is cut there
+};
+
+T_promoted promote(std::string_view format) {
+    T_promoted promoted;
     std::string_view rest = format;
     const auto copy = [&](std::size_t size) {
-        promoted += rest.substr(0, size);
+        promoted.format += rest.substr(0, size);
         rest.remove_prefix(std::min(size, rest.size()));
     };
 
@@ -140,20 +173,40 @@ void promote_printf_string_to_64bits(std::string& format) {
         }
         copy(std::ranges::find_if(rest, is_letter) - rest.begin());
         if (rest.empty()) {
-            format = std::move(promoted);
-            spend_steps(K_steps_per_trace_line);
-            M_TRACE_ERROR("bad printf format string gives >" << format << "< ");
-            return;
+            promoted.is_whole = false;
+            return promoted;
         }
         if (!is_one_of(rest.front(), "sfFeEgG")) {
-            promoted += K_64bits_modifier;
+            promoted.format += K_64bits_modifier;
         }
         copy(1);
     }
-    if (promoted != format) {
-        format = std::move(promoted);
+    return promoted;
+}
+
+}  // namespace
+
+void promote_printf_string_to_64bits(std::string& format) {
+    spend_steps(static_cast<std::int64_t>(format.size()));
+    T_promoted promoted = promote(format);
+    if (!promoted.is_whole) {
+        format = std::move(promoted.format);
+        spend_steps(K_steps_per_trace_line);
+        M_TRACE_ERROR("bad printf format string gives >" << format << "< ");
+        return;
+    }
+    if (promoted.format != format) {
+        format = std::move(promoted.format);
         M_TRACE("promote_printf_string_to_64bits gives >" << format << "<");
     }
+}
+
+std::optional<std::string> get_promoted_printf_string(std::string_view format) {
+    T_promoted promoted = promote(format);
+    if (!promoted.is_whole) {
+        return std::nullopt;
+    }
+    return std::move(promoted.format);
 }
 
 // Walks the format as the promotion does, and takes out the marker where the promotion puts it: before

@@ -17,9 +17,10 @@ T_print_arguments parse_print_arguments(const std::string& text) {
     string_to_words(text.substr(1, text.size() - 2), words, E_parser_cfg_parameters);
     T_print_arguments parsed;
     if (!words.empty()) {
-        parsed.format = words.front();
-        remove_surrounding_quotes(parsed.format);
-        promote_printf_string_to_64bits(parsed.format);
+        std::string format = words.front();
+        remove_surrounding_quotes(format);
+        promote_printf_string_to_64bits(format);
+        parsed.format = parse_printf_format(std::move(format));
         parsed.texts.assign(words.begin() + 1, words.end());
     }
     parsed.kept_expressions.resize(parsed.texts.size());

@@ -145,7 +145,7 @@ C_value T_expression::compute_function_call(T_context& context, const T_data_nam
     spend_steps(K_steps_per_statement + std::ssize(A_operands));
     if (A_operands.size() == 1) {  // the most common, made in place
         const C_value parameter = A_operands[0].compute(context, names);
-        return A_P_builtin->compute(context, std::span(&parameter, 1));
+        return call_builtin(context, std::span(&parameter, 1));
     }
     // Every built-in but print has at most four parameters: those need no allocation per message.
     constexpr std::size_t K_nb_of_local_parameters = 4;
@@ -154,16 +154,22 @@ C_value T_expression::compute_function_call(T_context& context, const T_data_nam
         for (std::size_t idx = 0; idx < A_operands.size(); ++idx) {
             parameters[idx] = A_operands[idx].compute(context, names);
         }
-        return A_P_builtin->compute(context, std::span(parameters).first(A_operands.size()));
+        return call_builtin(context, std::span(parameters).first(A_operands.size()));
     }
     std::vector<C_value> parameters;
     parameters.reserve(A_operands.size());
     for (const T_expression& operand : A_operands) {
         parameters.push_back(operand.compute(context, names));
     }
-    return A_P_builtin->compute(context, parameters);
+    return call_builtin(context, parameters);
 }
 
+C_value T_expression::call_builtin(T_context& context, std::span<const C_value> parameters) const {
+    if (A_P_print_format) {
+        return print_with_format(context, *A_P_print_format, parameters);
+    }
+    return A_P_builtin->compute(context, parameters);
+}
 
 void T_expression::set_expression_value(const C_value& value) {
     if (A_input_text.empty()) {
@@ -192,6 +198,9 @@ void T_expression::fold(T_context& context) {
     }
     for (T_expression& operand : A_operands) {
         operand.fold(context);
+    }
+    if (A_P_builtin != nullptr && !A_operands.empty() && A_operands[0].A_is_constant) {
+        A_P_print_format = parse_print_format(*A_P_builtin, A_operands[0].A_value);
     }
     if (A_operation == E_operation_condition && A_operands[0].A_is_constant) {
         A_operands[0].A_value.get_bool();  // a condition that can never be tested is refused now

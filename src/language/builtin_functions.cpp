@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "common/bounds.h"
 #include "common/printf_format.h"
 #include "common/text_tools.h"
+#include "common/trace.h"
 #include "language/dates.h"
 #include "model/T_interpret_data.h"
 
@@ -169,6 +172,28 @@ const T_builtin_function* get_P_builtin_function(std::string_view name) {
     const T_builtin_function* P_found =
         std::ranges::find(K_builtin_functions, name, &T_builtin_function::name);
     return P_found == std::end(K_builtin_functions) ? nullptr : P_found;
+}
+
+std::shared_ptr<const T_printf_format> parse_print_format(const T_builtin_function& function,
+                                                          const C_value& format) {
+    if (function.compute != print || format.get_type() != C_value::E_type_string) {
+        return nullptr;
+    }
+    std::optional<std::string> promoted = get_promoted_printf_string(format.get_str());
+    if (!promoted) {
+        return nullptr;
+    }
+    return std::make_shared<const T_printf_format>(parse_printf_format(std::move(*promoted)));
+}
+
+// A traced run promotes each time, which its trace shows.
+C_value print_with_format(T_context& context, const T_printf_format& format,
+                          std::span<const C_value> parameters) {
+    if (is_tracing()) [[unlikely]] {
+        return print(context, parameters);
+    }
+    spend_steps(static_cast<std::int64_t>(parameters[0].get_str().size()));
+    return C_value::sprintf_values(format, parameters.subspan(1));
 }
 
 C_value c_value_from_string_pos(std::size_t position) {

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
+#include "common/printf_format.h"
 #include "model/T_context.h"
 
 namespace morvane {
@@ -20,6 +22,14 @@ struct T_builtin_function {
 
 // Null for any other name.
 const T_builtin_function* get_P_builtin_function(std::string_view name);
+
+// The format of a print call, parsed once when it is a constant text; null for any other call, and for
+// a format that the promotion refuses, whose error line each print writes.
+std::shared_ptr<const T_printf_format> parse_print_format(const T_builtin_function& function,
+                                                          const C_value& format);
+// print, with that parse: its text and its steps.
+C_value print_with_format(T_context& context, const T_printf_format& format,
+                          std::span<const C_value> parameters);
 
 // Descriptions know the end of a text, or a position not found, as the 32-bit string::npos.
 C_value c_value_from_string_pos(std::size_t position);

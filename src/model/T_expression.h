@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace morvane {
 
 struct T_builtin_function;
+struct T_printf_format;
 struct T_function_definition;
 
 // One node of an expression tree, with its operands. Computing changes nothing in a tree, so it may be
@@ -85,6 +87,7 @@ private:
     C_value compute_variable_array(T_context& context, const T_data_names& names) const;
     C_value compute_operation(T_context& context, const T_data_names& names) const;
     C_value compute_function_call(T_context& context, const T_data_names& names) const;
+    C_value call_builtin(T_context& context, std::span<const C_value> parameters) const;
 
     std::string A_input_text;
     bool A_is_constant = false;
@@ -99,6 +102,8 @@ private:
     // Of a variable node: what the last lookup of its name found, which the next one starts from. Only a
     // cache, so computing still changes nothing that the tree means.
     mutable T_lookup_cache A_lookup_cache;
+    // The format of a print call, when it is a constant: parsed once, when the tree is folded.
+    std::shared_ptr<const T_printf_format> A_P_print_format;
 };
 
 }  // namespace morvane

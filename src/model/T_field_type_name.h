@@ -8,6 +8,7 @@
 
 #include "common/C_shared_text.h"
 #include "common/C_value.h"
+#include "common/printf_format.h"
 #include "model/C_deep_copy_ptr.h"
 #include "model/C_kept_parse.h"
 #include "model/T_basic_type.h"
@@ -36,7 +37,7 @@ struct T_array_dimension {
 
 // A print text in parentheses: a format and the expressions it prints.
 struct T_print_arguments {
-    std::string format;
+    T_printf_format format;
     std::vector<std::string> texts;
     std::vector<C_kept_parse<T_expression>> kept_expressions;
 };

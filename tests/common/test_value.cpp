@@ -11,6 +11,7 @@
 
 #include "common/C_byte_interpret_exception.h"
 #include "common/C_value.h"
+#include "common/bounds.h"
 #include "common/fixtures.h"
 #include "common/printf_format.h"
 #include "common/trace.h"
@@ -429,6 +430,72 @@ TEST(Value, sprintf_values_covers_the_positions_of_its_values_and_long_texts) {
     EXPECT_EQ(print("<%s>", {C_value(long_text)}), "<" + long_text + ">");
     EXPECT_EQ(print("%999d", {C_value(1)}).size(), 999u);
     EXPECT_EQ(print("%.999f", {C_value(-1.7e308)}).size(), 1310u);
+}
+
+// The fewest steps with which `action` ends without running out of them.
+std::int64_t get_steps_needed(const std::function<void()>& action) {
+    for (std::int64_t steps = 0;; ++steps) {
+        const C_step_budget_temporary budget(0);
+        spend_steps(K_max_steps - steps);
+        try {
+            action();
+            return steps;
+        } catch (const C_byte_interpret_exception&) {
+        }
+    }
+}
+
+// What a format parsed once prints, the positions it covers, the steps it spends and what it refuses are
+// those of the text it was parsed from; and one parse serves lists of values of every kind.
+TEST(Value, a_format_parsed_once_prints_as_its_text) {
+    const std::vector<std::vector<C_value>> K_value_lists = {
+        {C_value(-7), positioned(C_value(255), 8, 8), C_value(66), C_value(2.5), C_value("text"), C_value(0),
+         C_value(-1.25e10)},
+        {C_value(1.5), C_value("t"), positioned(C_value(std::string(300, 'w')), 0, 4), C_value(-3),
+         C_value(C_value::E_type_struct), C_value(9), C_value(7)},
+        {C_value(0), C_value(0), C_value(0), C_value(0), C_value(0), C_value(0), C_value(0), C_value(0)},
+        {},
+    };
+    constexpr const char* K_formats[] = {
+        "%d|%i|%u|%o|%x|%X|%c",
+        "[%-6d] [%+d] [% d] [%#x] [%08.3d] [%'d] [%5c]",
+        "%f %F %e %E %g %G %a",
+        "%A %.0f %#.3e %-12.4g| %+.2f %010.1f %s",
+        "%s/%3s/%-4s/%.2s/%ld/%lld/%hhd",
+        "100%% of %d%%, %%s %s %%%d",
+        "no conversion at all",
+        "%d",
+        "",
+    };
+    for (const char* written : K_formats) {
+        std::string text = written;
+        promote_printf_string_to_64bits(text);
+        const T_printf_format parsed = parse_printf_format(text);
+        for (const std::vector<C_value>& values : K_value_lists) {
+            const std::string row = std::string(written) + " with " + std::to_string(values.size());
+            const bool is_refused =
+                !fatal_message([&] { C_value::sprintf_values(text, values); }).starts_with("nothing thrown");
+            if (is_refused) {
+                EXPECT_EQ(fatal_message([&] { C_value::sprintf_values(parsed, values); }),
+                          fatal_message([&] { C_value::sprintf_values(text, values); }))
+                    << row;
+                continue;
+            }
+            EXPECT_EQ(get_string(C_value::sprintf_values(parsed, values)),
+                      get_string(C_value::sprintf_values(text, values)))
+                << row;
+            EXPECT_EQ(get_steps_needed([&] { C_value::sprintf_values(parsed, values); }),
+                      get_steps_needed([&] { C_value::sprintf_values(text, values); }))
+                << row;
+        }
+    }
+    for (const char* refused : {"%n", "%*d", "%1$d", "%5000d", "x%", "a %d %", "%d %d %d"}) {
+        const T_printf_format parsed = parse_printf_format(refused);
+        const std::vector values = {C_value(1), C_value(2)};
+        EXPECT_EQ(fatal_message([&] { C_value::sprintf_values(parsed, values); }),
+                  fatal_message([&] { C_value::sprintf_values(refused, values); }))
+            << refused;
+    }
 }
 
 TEST_F(Trace, promote_marks_integer_conversions_as_64_bits) {

@@ -1,7 +1,9 @@
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <tuple>
 
+#include "common/bounds.h"
 #include "language/builtin_functions.h"
 #include "language_test_support.h"
 #include "model/T_interpret_data.h"
@@ -154,6 +156,64 @@ TEST_F(Builtin_function, pointers_designate_bytes_of_the_message) {
     A_frame.set_bit_offset(8);
     EXPECT_EQ(compute("get_pointer_len_bits(16)").get_int(), K_data_pointer_base + 1);
     EXPECT_EQ(A_frame.get_bit_offset(), 8);
+}
+
+// The fewest steps with which `action` ends without running out of them.
+std::int64_t get_steps_needed(const std::function<void()>& action) {
+    for (std::int64_t steps = 0;; ++steps) {
+        const C_step_budget_temporary budget(0);
+        spend_steps(K_max_steps - steps);
+        try {
+            action();
+            return steps;
+        } catch (const C_byte_interpret_exception&) {
+        }
+    }
+}
+
+// A constant format is parsed once, when the tree is folded; a traced run promotes and parses it at each
+// print, as a format computed per message is. Both print each message alike, with the same steps.
+TEST_F(Builtin_function, print_of_a_constant_format_prints_each_message_as_a_traced_run) {
+    T_expression expression;
+    expression.build_expression(
+        A_definitions,
+        R"(print("[%3d|%-4s|%x|%c|%5.2f|%%|%s|%e]", n, s, n, n + 60, f, s + to_string(n), f))");
+    for (const std::int64_t n : {0, 7, 255, -1}) {
+        for (const char* text : {"", "ab", "long enough not to fit"}) {
+            T_interpret_data data;
+            data.add_read_variable("n", C_value(n));
+            data.add_read_variable("s", C_value(text));
+            data.add_read_variable("f", C_value(static_cast<double>(n) / 4));
+            const auto compute = [&] {
+                T_context context{A_definitions, A_frame, data};
+                return expression.compute(context, {});
+            };
+            const C_value kept = compute();
+            const std::int64_t kept_steps = get_steps_needed(compute);
+            const C_trace_level_temporary traced(1);
+            EXPECT_EQ(get_string(kept), get_string(compute())) << n << text;
+            EXPECT_EQ(kept_steps, get_steps_needed(compute)) << n << text;
+        }
+    }
+    T_interpret_data data;
+    data.add_read_variable("n", C_value(66));
+    data.add_read_variable("s", C_value("s"));
+    data.add_read_variable("f", C_value(0.5));
+    T_context context{A_definitions, A_frame, data};
+    EXPECT_EQ(expression.compute(context, {}).as_string(), "[ 66|s   |42|~| 0.50|%|s66|5.000000e-01]");
+
+    // A format that the promotion refuses is not kept: each print writes its error line, then fails.
+    T_expression refused;
+    refused.build_expression(A_definitions, R"(print("%d and %", n, n))");
+    A_trace.str("");
+    EXPECT_EQ(get_fatal_text([&] { refused.compute(context, {}); }), "bad printf conversion %");
+    EXPECT_EQ(get_fatal_text([&] { refused.compute(context, {}); }), "bad printf conversion %");
+    std::size_t nb_of_lines = 0;
+    for (std::size_t at = 0; (at = A_trace.str().find("bad printf format string", at)) != std::string::npos;
+         ++at) {
+        ++nb_of_lines;
+    }
+    EXPECT_EQ(nb_of_lines, 2u);
 }
 
 // A text built from its end extends the texts that its terms make, never the constants between them:

@@ -240,6 +240,7 @@ private:
     template <class T_operation>
     C_value& compute_arithmetic(const C_value& rhs, const char* symbol, T_operation operation);
     C_value& set_result(const C_value& rhs, C_value result);
+    C_value& set_integer_result(const C_value& rhs, std::int64_t result);
     template <class T_source>
     C_value& concatenate(T_source&& rhs);
     void check_integers(const C_value& rhs) const;

@@ -111,10 +111,25 @@ inline C_value& C_value::set_result(const C_value& rhs, C_value result) {
     return *this;
 }
 
+// What set_result gives for C_value(result), without making that value.
+inline C_value& C_value::set_integer_result(const C_value& rhs, std::int64_t result) {
+    merge_bit_position(rhs);
+    inherit_external_type(rhs);
+    A_integer = result;
+    A_flt = static_cast<double>(result);
+    A_type = E_type_integer;
+    A_text_form = E_text_decimal;
+    A_is_shown_unsigned = false;
+    if (!A_str.empty()) {
+        A_str = {};
+    }
+    return *this;
+}
+
 template <class T_operation>
 C_value& C_value::compute_arithmetic(const C_value& rhs, const char* symbol, T_operation operation) {
     if (are_integers(*this, rhs)) {
-        return set_result(rhs, C_value(static_cast<std::int64_t>(operation(get_bits(*this), get_bits(rhs)))));
+        return set_integer_result(rhs, static_cast<std::int64_t>(operation(get_bits(*this), get_bits(rhs))));
     }
     check_numbers(*this, rhs, symbol);
     return set_result(rhs, C_value(operation(get_double(*this), get_double(rhs))));
@@ -160,7 +175,7 @@ C_value& C_value::operator*=(const C_value& rhs) {
 C_value& C_value::operator/=(const C_value& rhs) {
     if (are_integers(*this, rhs)) {
         check_division(A_integer, rhs.A_integer);
-        return set_result(rhs, C_value(A_integer / rhs.A_integer));
+        return set_integer_result(rhs, A_integer / rhs.A_integer);
     }
     check_numbers(*this, rhs, "/=");
     return set_result(rhs, C_value(get_double(*this) / get_double(rhs)));
@@ -179,32 +194,32 @@ void C_value::check_integers(const C_value& rhs) const {
 C_value& C_value::operator%=(const C_value& rhs) {
     check_integers(rhs);
     check_division(A_integer, rhs.A_integer);
-    return set_result(rhs, C_value(A_integer % rhs.A_integer));
+    return set_integer_result(rhs, A_integer % rhs.A_integer);
 }
 
 C_value& C_value::operator&=(const C_value& rhs) {
     check_integers(rhs);
-    return set_result(rhs, C_value(A_integer & rhs.A_integer));
+    return set_integer_result(rhs, A_integer & rhs.A_integer);
 }
 
 C_value& C_value::operator|=(const C_value& rhs) {
     check_integers(rhs);
-    return set_result(rhs, C_value(A_integer | rhs.A_integer));
+    return set_integer_result(rhs, A_integer | rhs.A_integer);
 }
 
 C_value& C_value::operator^=(const C_value& rhs) {
     check_integers(rhs);
-    return set_result(rhs, C_value(A_integer ^ rhs.A_integer));
+    return set_integer_result(rhs, A_integer ^ rhs.A_integer);
 }
 
 C_value& C_value::operator<<=(const C_value& rhs) {
     check_integers(rhs);
-    return set_result(rhs, C_value(static_cast<std::int64_t>(get_bits(*this) << (rhs.A_integer & 63))));
+    return set_integer_result(rhs, static_cast<std::int64_t>(get_bits(*this) << (rhs.A_integer & 63)));
 }
 
 C_value& C_value::operator>>=(const C_value& rhs) {
     check_integers(rhs);
-    return set_result(rhs, C_value(A_integer >> (rhs.A_integer & 63)));
+    return set_integer_result(rhs, A_integer >> (rhs.A_integer & 63));
 }
 
 C_value compute_power(const C_value& base, const C_value& exponent) {

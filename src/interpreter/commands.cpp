@@ -31,7 +31,7 @@ bool report_command_error(T_context& context, const T_field_type_name& field, co
 bool frame_to_any_set(T_context& context, const T_field_type_name& field, const T_data_names& names) {
     const C_value value = field.value_expression.compute(context, names);
     if (field.name.find(']') == std::string::npos) {
-        context.data.set_read_variable(field.name, value);
+        context.data.set_read_variable(field.name, value, &field.name_lookup_cache);
     } else {
         context.data.set_read_variable(
             compute_expressions_in_array(context, field.name, names, field.kept_indexed_name), value);

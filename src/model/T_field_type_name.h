@@ -14,6 +14,7 @@
 #include "model/T_basic_type.h"
 #include "model/T_context.h"
 #include "model/T_expression.h"
+#include "model/T_lookup_cache.h"
 
 namespace morvane {
 
@@ -155,6 +156,8 @@ struct T_field_type_name : T_field_type_name_base {
 
     C_kept_parse<T_print_arguments> kept_print_arguments;
     C_kept_parse<T_indexed_name> kept_indexed_name;
+    // What the last lookup of the name of a set command found, which the next one starts from.
+    mutable T_lookup_cache name_lookup_cache;
 
     // What the type word means, found once by compute_frame_to_functions. The definitions are not owned.
     mutable T_field_handler P_frame_to_field_fct = nullptr;

@@ -102,9 +102,11 @@ int T_interpret_read_values::add_ref_variable(std::string_view name, std::string
     return append_reference(name, target_idx);
 }
 
-void T_interpret_read_values::set_read_variable(std::string_view name, const C_value& value) {
+void T_interpret_read_values::set_read_variable(std::string_view name, const C_value& value,
+                                                T_lookup_cache* P_cache) {
     M_TRACE_ENTER("set_read_variable", A_current_path << ' ' << name << " = " << value.as_string());
-    T_attribute_value* P_attribute_value = get_P_attribute_value_of_read_variable(name);
+    T_attribute_value* P_attribute_value =
+        (P_cache == nullptr ? find(name) : find_again(name, *P_cache)).P_attribute_value;
     if (P_attribute_value == nullptr) {
         M_FATAL("set of an unknow variable/field (" << name << ")");
     }

@@ -48,8 +48,8 @@ public:
     // `target_idx` is what get_ref_target_idx gave, with no record removed since.
     int get_ref_target_idx(std::string_view referenced_name);
     int add_ref_variable(std::string_view name, std::string_view referenced_name, int target_idx);
-    // The variable must exist.
-    void set_read_variable(std::string_view name, const C_value& value);
+    // The variable must exist. The cache is that of a caller that sets the same name again.
+    void set_read_variable(std::string_view name, const C_value& value, T_lookup_cache* P_cache = nullptr);
     // From now on "this_msg" refers to this store.
     void set_this_msg();
     bool is_this_msg_used() const { return A_this_msg_attribute_value_used; }
@@ -82,12 +82,7 @@ public:
     // and spends what the lookup without it does.
     const C_value* get_P_value_of_read_variable(std::string_view name, bool& is_of_another_message,
                                                 T_lookup_cache& cache) {
-        if (is_unchanged_since(cache) && cache.nb_of_records_scanned >= 0) {
-            spend_steps_of_scan(cache.nb_of_records_scanned);
-            is_of_another_message = false;
-            return &A_read_variables[cache.target_idx].attribute_value.get_value();
-        }
-        return get_value_found(find(name, true, &cache), is_of_another_message);
+        return get_value_found(find_again(name, cache), is_of_another_message);
     }
     bool is_read_variable(std::string_view name) { return find(name).P_attribute_value != nullptr; }
     // These three give an empty result for a name that is not found.
@@ -189,6 +184,13 @@ private:
     void truncate(int nb_of_records);
 
     T_found find(std::string_view name, bool is_first_store = true, T_lookup_cache* P_cache = nullptr);
+    T_found find_again(std::string_view name, T_lookup_cache& cache) {
+        if (is_unchanged_since(cache) && cache.nb_of_records_scanned >= 0) {
+            spend_steps_of_scan(cache.nb_of_records_scanned);
+            return {&A_read_variables[cache.target_idx].attribute_value, cache.target_idx, this};
+        }
+        return find(name, true, &cache);
+    }
     T_scope get_scope(std::string_view name) const;
     bool is_named(int idx, std::string_view name, bool is_prefixed) const;
     int search_read_variable(std::string_view name, const T_scope& scope);

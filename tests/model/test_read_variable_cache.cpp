@@ -27,9 +27,8 @@ public:
     }
     // What it finds, whether that is another message's, and the steps spent.
     void look_up(const std::string& name, int place = 0) {
-        const std::int64_t steps_left = C_step_budget_temporary::get_steps_left();
         std::string result;
-        const std::string message = get_fatal_message([&] {
+        see(name, [&] {
             bool is_of_another_message = false;
             const C_value* P_value =
                 A_is_cached
@@ -37,8 +36,13 @@ public:
                     : store.get_P_value_of_read_variable(name, is_of_another_message);
             result = describe(P_value) + (is_of_another_message ? " of another message" : "");
         });
-        seen.push_back(name + ": " + (message.empty() ? result : message) + ", " +
-                       std::to_string(steps_left - C_step_budget_temporary::get_steps_left()) + " steps");
+        seen.back() += result;
+    }
+    // As a set command does. A place that sets a name has a cache of its own.
+    void set(const std::string& name, int value) {
+        see("set " + name, [&] {
+            store.set_read_variable(name, C_value(value), A_is_cached ? &A_caches[{name, -1}] : nullptr);
+        });
     }
 
     T_interpret_read_values store;
@@ -46,6 +50,13 @@ public:
     std::vector<std::string> seen;
 
 private:
+    template <class T_action>
+    void see(const std::string& what, const T_action& action) {
+        const std::int64_t steps_left = C_step_budget_temporary::get_steps_left();
+        const std::string message = get_fatal_message(action);
+        seen.push_back(what + ": " + std::to_string(steps_left - C_step_budget_temporary::get_steps_left()) +
+                       " steps, " + message);
+    }
     static std::string describe(const C_value* P_value) {
         if (P_value == nullptr) {
             return "none";
@@ -80,13 +91,16 @@ TEST(read_variable_cache, finds_and_spends_what_the_search_does) {
          [](C_run& r) {
              r.add("hdr.count", 1);
              r.store.read_variable_group_begin("route[0]");
+             for (int idx = 0; idx < 10; ++idx) {
+                 r.add("field", idx);
+             }
              r.add("mask", 2);
              r.add("ones", 3);
              for (int turn = 0; turn < 3; ++turn) {
                  for (const char* name : {"ones", "mask", "count", "route[0].mask", "missing"}) {
                      r.look_up(name);
                  }
-                 r.store.set_read_variable("ones", C_value(4 + turn));
+                 r.set("ones", 4 + turn);
              }
          }},
         {"records added between lookups, of the name, under it and of others",
@@ -160,7 +174,8 @@ TEST(read_variable_cache, finds_and_spends_what_the_search_does) {
              r.add("t", 1);
              r.store.add_ref_variable("r", "t");
              r.look_up("r");
-             r.store.set_read_variable("r", C_value(5));
+             r.set("r", 5);
+             r.set("r", 6);
              r.look_up("r");
              r.look_up("t");
              r.add("t", 6);
@@ -291,7 +306,7 @@ T_script random_script(unsigned seed) {
             } else if (choice < 50) {
                 (void)get_fatal_message([&] { r.store.add_ref_variable(get_name(), get_name()); });
             } else if (choice < 53) {
-                (void)get_fatal_message([&] { r.store.set_read_variable(get_name(), C_value(-step)); });
+                r.set(get_name(), -step);
             } else if (choice < 54) {
                 r.other.add_read_variable(get_name(), C_value(step));
             } else if (choice < 55) {

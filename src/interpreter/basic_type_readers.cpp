@@ -318,32 +318,6 @@ bool frame_to_any_spare(T_context& context, const T_field_type_name& field, cons
     return true;
 }
 
-// The element's steps of the general way, as a traced run writes them for such a field, around its
-// reader.
-[[gnu::cold]] bool trace_type_step(T_context& context, const T_field_type_name& field,
-                                   const T_data_names& element_names) {
-    M_TRACE_ENTER("frame_to_any", "data_type=" << field.type << " data_name=" << element_names.full);
-    return field.P_frame_to_any_fct(context, field, element_names);
-}
-
-[[gnu::cold]] bool trace_element_steps(T_context& context, const T_field_type_name& field,
-                                       const T_data_names& names, const T_data_names& element_names) {
-    M_TRACE_ENTER("frame_to_field_other", "data_name=" << names.full);
-    M_TRACE("type=" << field.type << "  name=" << field.name);
-    return trace_type_step(context, field, element_names);
-}
-
-// The statement of a number or an enum field of one element, which changes no setting and opens no
-// group: the element's steps have nothing to do for it, so it goes straight to its value. A traced run
-// writes their trace lines here, at the same places.
-bool frame_to_field_number(T_context& context, const T_field_type_name& field, const T_data_names& names) {
-    const T_data_names element_names{names.full.with_element(field.name), field.name};
-    if (is_tracing()) [[unlikely]] {
-        return trace_element_steps(context, field, names, element_names);
-    }
-    return interpret_number(*field.P_basic_type, context, field, element_names);
-}
-
 bool is_a_numeric_reader(T_field_handler handler) {
     return std::ranges::any_of(K_numeric_readers, [&](const auto& readers) {
         return readers.first == handler || readers.second == handler;
@@ -352,15 +326,14 @@ bool is_a_numeric_reader(T_field_handler handler) {
 
 }  // namespace
 
-T_field_handler plan_number_field(const T_field_type_name& field) {
-    if (!is_a_numeric_reader(field.P_frame_to_any_fct)) {
-        return nullptr;
+bool interpret_number_field(T_context& context, const T_field_type_name& field, const T_data_names& names) {
+    return interpret_number(*field.P_basic_type, context, field, names);
+}
+
+void plan_number_field(const T_field_type_name& field) {
+    if (is_a_numeric_reader(field.P_frame_to_any_fct)) {
+        field.number_plan = make_number_plan(field);
     }
-    field.number_plan = make_number_plan(field);
-    const bool is_one_plain_element = !field.is_an_array() && !field.changes_settings && !field.opens_group &&
-                                      !field.P_sub_struct && !field.P_bitfield_inline &&
-                                      !field.P_switch_inline;
-    return is_one_plain_element ? frame_to_field_number : nullptr;
 }
 
 T_field_handler get_basic_type_reader(std::string_view type_word, bool enum_form) {

@@ -14,9 +14,10 @@ namespace morvane {
 T_field_handler get_basic_type_reader(std::string_view type_word, bool enum_form);
 
 // Makes the plan of a field whose type handler is one of the above for a number or an enum (the
-// field's number_plan), and gives its statement handler when it is one element that changes no setting
-// and opens no group: it then goes straight to its value. Null for any other field, which keeps the
-// general statement handler.
-T_field_handler plan_number_field(const T_field_type_name& field);
+// field's number_plan); any other field is left alone.
+void plan_number_field(const T_field_type_name& field);
+// What the reader of a field so planned does, but its trace: the field's value as its plan says, checked,
+// stored and shown.
+bool interpret_number_field(T_context& context, const T_field_type_name& field, const T_data_names& names);
 
 }  // namespace morvane

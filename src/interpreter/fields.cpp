@@ -11,6 +11,7 @@
 #include "common/trace.h"
 #include "interpreter/C_byte_interpret_builder.h"
 #include "interpreter/C_field_settings_temporary.h"
+#include "interpreter/basic_type_readers.h"
 #include "interpreter/byte_interpret.h"
 #include "interpreter/commands.h"
 #include "interpreter/control_flow.h"
@@ -181,6 +182,50 @@ bool frame_to_field_other(T_context& context, const T_field_type_name& field, co
             break;
         }
         array.advance();
+    }
+    return true;
+}
+
+namespace {
+
+// The steps of the general way that have nothing to do for an element with no settings and no group, as
+// a traced run writes them.
+[[gnu::cold]] bool trace_type_step(T_context& context, const T_field_type_name& field,
+                                   const T_data_names& element_names) {
+    M_TRACE_ENTER("frame_to_any", "data_type=" << field.type << " data_name=" << element_names.full);
+    return field.P_frame_to_any_fct(context, field, element_names);
+}
+
+[[gnu::cold]] bool trace_element_steps(T_context& context, const T_field_type_name& field,
+                                       const T_data_names& names, const T_data_names& element_names) {
+    M_TRACE_ENTER("frame_to_field_other", "data_name=" << names.full);
+    M_TRACE("type=" << field.type << "  name=" << field.name);
+    try {
+        return trace_type_step(context, field, element_names);
+    } catch (const C_byte_interpret_exception_loop& exception) {
+        take_thrown_jump(context, exception);
+        return true;
+    }
+}
+
+}  // namespace
+
+// A jump that leaves the type handler is taken by frame_to_field, with nothing between, as the element
+// of the general way would take it. Untraced, a number or an enum goes to its value without its reader,
+// which would only trace it.
+bool frame_to_field_one_element(T_context& context, const T_field_type_name& field,
+                                const T_data_names& names) {
+    const T_data_names element_names{names.full.with_element(field.name), field.name};
+    bool is_ok = true;
+    if (is_tracing()) [[unlikely]] {
+        is_ok = trace_element_steps(context, field, names, element_names);
+    } else if (field.number_plan.is_made) {
+        is_ok = interpret_number_field(context, field, element_names);
+    } else {
+        is_ok = field.P_frame_to_any_fct(context, field, element_names);
+    }
+    if (!is_ok) {
+        context.os_err << "Error field data= " << names.full << '\n';
     }
     return true;
 }

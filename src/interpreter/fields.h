@@ -26,6 +26,11 @@ inline bool S_zero_mode = false;
 // opens a group around each element of a structured type, and dispatches the element. Fails only for
 // an array size that is not a natural number.
 bool frame_to_field_other(T_context& context, const T_field_type_name& field, const T_data_names& names);
+// frame_to_field_other for a field of one element that changes no setting, opens no group and holds no
+// inline type, whose type handler is known: the element's steps have nothing to do for it, so the
+// statement goes straight to that handler. A traced run writes their trace lines all the same.
+bool frame_to_field_one_element(T_context& context, const T_field_type_name& field,
+                                const T_data_names& names);
 
 bool frame_to_any_struct(T_context& context, const T_field_type_name& field, const T_data_names& names);
 bool frame_to_any_switch(T_context& context, const T_field_type_name& field, const T_data_names& names);

@@ -135,8 +135,12 @@ void compute_frame_to_functions(const T_type_definitions& type_definitions, cons
     if (field.P_frame_to_any_fct == nullptr) {
         field.P_frame_to_any_fct = get_type_handler(type_definitions, field);
     }
-    if (const T_field_handler number = plan_number_field(field)) {
-        field.P_frame_to_field_fct = number;
+    plan_number_field(field);
+    const bool is_one_plain_element = !field.is_an_array() && !field.changes_settings && !field.opens_group &&
+                                      !field.P_sub_struct && !field.P_bitfield_inline &&
+                                      !field.P_switch_inline;
+    if (is_one_plain_element && field.P_frame_to_any_fct != nullptr) {
+        field.P_frame_to_field_fct = frame_to_field_one_element;
     }
 }
 

@@ -1,8 +1,8 @@
 // One dissection whatever is asked of it: every description the tests hold, with those of examples/ and
 // bench/, runs with the trace off and on, in one pass and in two, without a tree and with one, and shows
 // the same values, the same frames in error, the same packet list, the same tree and the same protocol
-// statistics. The fast ways beside the general one (a message without a tree, a number field's statement
-// going straight to its value, the bitfield fields taken from their container, the labels left to the
+// statistics. The fast ways beside the general one (a message without a tree, a statement of one element
+// going straight to its type handler, the bitfield fields taken from their container, the labels left to the
 // analyser) are held to it here.
 //
 // The descriptions the tests hold are those their rigs recorded (MORVANE_E2E_RECORD_DIR, see e2e_rig.h):

@@ -193,6 +193,47 @@ TEST(Fields, SwitchWithoutAMatchingCaseFailsTheField) {
         << interpreted.err;
 }
 
+// A field of one element that changes no setting and opens no group goes from its statement straight to
+// its type handler. A "show" over a shown field changes nothing but sends it through the element's
+// steps, so both must give the same values, errors, builder lines and end, also when the handler fails
+// or a jump leaves it.
+TEST(Fields, AFieldOfOneElementGivesWhatTheElementStepsGive) {
+    const std::vector<std::pair<std::string, std::string_view>> rows = {
+        {"@uint8 k ; set k = k + 1 ; @string(2) s ; @raw(1) r ; @T_e e ; @var uint16 v = k * 2 ;",
+         "01 6162 ff 07"},
+        {"struct T { uint8 a ; } @T \"\" ; @uint8 b ;", "01 02"},
+        // The handler fails, and the list goes on.
+        {"switch S uint8 { case 1 : uint8 one ; } uint8 k ; @S(k) \"\" ; @uint8 after ;", "03 04"},
+        // A jump out of a called function's loop.
+        {"function uint8 f () { loop_nb_times (3) { @uint8 x ; break ; } return x ; } @var uint8 v = f () ;"
+         " @uint8 w ;",
+         "05 06"},
+        // The data ends in the middle.
+        {"@uint8 a ; @uint16 b ;", "01 02"},
+    };
+    for (const auto& [description, hex] : rows) {
+        SCOPED_TRACE(description);
+        const auto with = [&](std::string_view prefix) {
+            std::string text = "enum8 T_e { A 1 } ";
+            for (const char character : description) {
+                character == '@' ? text.append(prefix) : text.append(1, character);
+            }
+            return text;
+        };
+        C_interpret_rows straight(with(""));
+        C_interpret_rows by_element(with("show "));
+        for (const bool is_traced : {false, true}) {
+            const T_interpreted expected = by_element.interpret(hex, is_traced);
+            const T_interpreted interpreted = straight.interpret(hex, is_traced);
+            EXPECT_EQ(interpreted.is_ok, expected.is_ok) << is_traced;
+            EXPECT_EQ(interpreted.bytes_left, expected.bytes_left) << is_traced;
+            EXPECT_EQ(interpreted.out, expected.out) << is_traced;
+            EXPECT_EQ(interpreted.err, expected.err) << is_traced;
+            EXPECT_EQ(interpreted.record, expected.record) << is_traced;
+        }
+    }
+}
+
 TEST(Fields, SwitchOnAFloatIsFatal) {
     const T_interpreted interpreted =
         interpret_row("switch S uint8 { case 1 : uint8 one ; } var float64 k = 1.0 ; S(k) s ;", "01");

@@ -196,9 +196,10 @@ bool frame_to_any_in_settings(T_context& context, const T_field_type_name& field
 
 bool frame_to_fields(T_context& context, const T_fields& fields, const T_data_names& names) {
     M_TRACE_ENTER("frame_to_fields", "");
-    for (std::size_t idx = 0; idx < fields.size(); ++idx) {
-        if (!frame_to_field(context, fields[idx], names)) {
-            context.os_err << "Error struct idx= " << idx << " data= " << names.full << '\n';
+    for (const T_field_type_name& field : fields) {
+        if (!frame_to_field(context, field, names)) {
+            context.os_err << "Error struct idx= " << &field - fields.data() << " data= " << names.full
+                           << '\n';
         }
         if (context.jump) [[unlikely]] {
             break;

@@ -135,26 +135,19 @@ C_value C_value::sprintf_values(std::string_view printf_format, std::span<const 
     return result;
 }
 
-// A traced run prints from the text, which traces each piece.
+// A traced run prints from the text, which traces each piece, and so does a format that refuses the
+// values: its error is the one that printing from the text raises.
 C_value C_value::sprintf_values(const T_printf_format& printf_format,
                                 std::span<const C_value> values_to_print) {
-    if (is_tracing()) [[unlikely]] {
+    if (is_tracing() || values_to_print.empty() || !printf_format.can_print(values_to_print.size()))
+        [[unlikely]] {
         return sprintf_values(printf_format.text, values_to_print);
     }
     spend_steps_on_bytes(printf_format.text.size());
-    if (values_to_print.empty()) {
-        return C_value(printf_format.text);
-    }
-
     C_value result;
     std::string text = printf_format.literal_text;
     for (std::size_t value_idx = 0; value_idx < printf_format.pieces.size(); ++value_idx) {
-        M_CHECK_LT(value_idx, values_to_print.size());
         const T_printf_format::T_piece& piece = printf_format.pieces[value_idx];
-        if (!piece.conversion) {
-            M_FATAL("bad printf conversion " << get_printf_string_as_written(
-                        std::string_view(printf_format.text).substr(piece.begin, piece.size)));
-        }
         const C_value& value = values_to_print[value_idx];
         result.merge_bit_position(value);
         if (value.A_type != E_type_struct) {

@@ -141,10 +141,10 @@ T_printf_format parse_printf_format(std::string text) {
         const std::string_view piece = whole.substr(idx_begin, idx_format - idx_begin);
         T_printf_format::T_piece& parsed = format.pieces.emplace_back();
         parsed.conversion = parse_conversion(piece);
-        parsed.begin = idx_begin;
-        parsed.size = piece.size();
         if (parsed.conversion) {
             parsed.rest_of_piece = piece.substr(parsed.conversion->size);
+        } else {
+            format.are_conversions_valid = false;
         }
         idx_begin = append_literal_text(parsed.literal_text, whole, idx_format);
     }

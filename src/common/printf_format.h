@@ -45,15 +45,19 @@ std::size_t append_literal_text(std::string& text, std::string_view format, std:
 struct T_printf_format {
     struct T_piece {
         std::optional<T_conversion> conversion;  // nothing when it cannot be printed
-        std::size_t begin = 0;                   // of the piece in `text`, for the message that refuses it
-        std::size_t size = 0;
-        std::string rest_of_piece;  // what follows the conversion up to the next "%"
-        std::string literal_text;   // from that "%" to the next conversion
+        std::string rest_of_piece;               // what follows the conversion up to the next "%"
+        std::string literal_text;                // from that "%" to the next conversion
     };
+
+    // Whether `nb_of_values` values, one at least, print without a refusal.
+    bool can_print(std::size_t nb_of_values) const {
+        return are_conversions_valid && nb_of_values >= pieces.size();
+    }
 
     std::string text;
     std::string literal_text;  // before the first conversion
     std::vector<T_piece> pieces;
+    bool are_conversions_valid = true;
 };
 
 T_printf_format parse_printf_format(std::string text);

@@ -445,6 +445,16 @@ std::int64_t get_steps_needed(const std::function<void()>& action) {
     }
 }
 
+// The fatal text with the place that raised it, which the user sees too.
+std::string get_whole_fatal_text(const std::function<void()>& raise) {
+    try {
+        raise();
+    } catch (const C_byte_interpret_exception& e) {
+        return e.A_message;
+    }
+    return "nothing thrown";
+}
+
 // What a format parsed once prints, the positions it covers, the steps it spends and what it refuses are
 // those of the text it was parsed from; and one parse serves lists of values of every kind.
 TEST(Value, a_format_parsed_once_prints_as_its_text) {
@@ -473,11 +483,12 @@ TEST(Value, a_format_parsed_once_prints_as_its_text) {
         const T_printf_format parsed = parse_printf_format(text);
         for (const std::vector<C_value>& values : K_value_lists) {
             const std::string row = std::string(written) + " with " + std::to_string(values.size());
-            const bool is_refused =
-                !fatal_message([&] { C_value::sprintf_values(text, values); }).starts_with("nothing thrown");
+            const bool is_refused = !get_whole_fatal_text([&] {
+                                         C_value::sprintf_values(text, values);
+                                     }).starts_with("nothing thrown");
             if (is_refused) {
-                EXPECT_EQ(fatal_message([&] { C_value::sprintf_values(parsed, values); }),
-                          fatal_message([&] { C_value::sprintf_values(text, values); }))
+                EXPECT_EQ(get_whole_fatal_text([&] { C_value::sprintf_values(parsed, values); }),
+                          get_whole_fatal_text([&] { C_value::sprintf_values(text, values); }))
                     << row;
                 continue;
             }
@@ -492,8 +503,8 @@ TEST(Value, a_format_parsed_once_prints_as_its_text) {
     for (const char* refused : {"%n", "%*d", "%1$d", "%5000d", "x%", "a %d %", "%d %d %d"}) {
         const T_printf_format parsed = parse_printf_format(refused);
         const std::vector values = {C_value(1), C_value(2)};
-        EXPECT_EQ(fatal_message([&] { C_value::sprintf_values(parsed, values); }),
-                  fatal_message([&] { C_value::sprintf_values(refused, values); }))
+        EXPECT_EQ(get_whole_fatal_text([&] { C_value::sprintf_values(parsed, values); }),
+                  get_whole_fatal_text([&] { C_value::sprintf_values(refused, values); }))
             << refused;
     }
 }

@@ -109,6 +109,30 @@ TEST(ControlFlow, HiddenStructHasNoSummary) {
     EXPECT_EQ(interpreted.record.find("summary"), std::string::npos) << interpreted.record;
 }
 
+// The summary's format is parsed the first time and kept; each message after prints its own values
+// with it as a traced run, which parses the format each time, prints them.
+TEST(ControlFlow, SummaryFormatKeptAcrossMessagesPrintsEachOne) {
+    C_interpret_rows rows(
+        "struct T print (\"[%3d|%-5s|%x|%c|%5.2f|%%|%s] %d\", v, s, v, v, f, s) "
+        "{ uint8 v ; var string s = to_string (v) + \".\" ; var float64 f = v // 4 ; } T t ;");
+    for (const char* hex : {"41", "07", "ff", "00", "41"}) {
+        const T_interpreted kept = rows.interpret(hex);
+        const T_interpreted traced = rows.interpret(hex, true);
+        EXPECT_FALSE(kept.is_ok) << hex;  // one conversion more than values
+        EXPECT_EQ(kept.record, traced.record) << hex;
+    }
+    C_interpret_rows fitting(
+        "struct T print (\"[%3d|%-5s|%x|%c|%5.2f|%%|%s]\", v, s, v, v, f, s) "
+        "{ uint8 v ; var string s = to_string (v) + \".\" ; var float64 f = v // 4 ; } T t ;");
+    for (const char* hex : {"41", "07", "ff", "00", "41"}) {
+        const T_interpreted kept = fitting.interpret(hex);
+        EXPECT_TRUE(kept.is_ok) << hex << kept.record;
+        EXPECT_EQ(kept.record, fitting.interpret(hex, true).record) << hex;
+    }
+    EXPECT_NE(fitting.interpret("41").record.find("[ 65|65.  |41|A|16.25|%|65.]"), std::string::npos)
+        << fitting.interpret("41").record;
+}
+
 TEST(ControlFlow, RunawayLoopsEndWithTheBoundNamed) {
     // Honest work passes: 100,000 iterations that read nothing.
     const T_interpreted honest =

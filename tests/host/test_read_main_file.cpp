@@ -99,13 +99,16 @@ TEST_F(Main_file, a_level_set_between_definitions_traces_the_checks_and_the_leav
         const std::string message = get_fatal_message([&] { read_file_velk(path, protocol_data); });
         set_trace_stream(previous);
         EXPECT_EQ(get_trace_level(), 0);
-        EXPECT_TRUE(std::regex_search(trace.str(), std::regex(R"(\n  \d+\.\d+ +Leave read_file_velk\n$)")))
+        // The time of a line, then what passed since the line before when the clock moved on.
+        EXPECT_TRUE(
+            std::regex_search(trace.str(), std::regex(R"(\n  \d+\.\d+ +(\d+ +)?Leave read_file_velk\n$)")))
             << main_type << "\n"
             << trace.str();
         if (main_type == "T_none") {
             EXPECT_EQ(message, plain("MSG_MAIN_TYPE (T_none) is NOT a defined type name"));
             // Timed, as every line after DEBUG.
-            EXPECT_TRUE(std::regex_search(trace.str(), std::regex(R"(\nF \d+\.\d+ +FATAL :  MSG_MAIN_TYPE)")))
+            EXPECT_TRUE(
+                std::regex_search(trace.str(), std::regex(R"(\nF \d+\.\d+ +(\d+ +)?FATAL :  MSG_MAIN_TYPE)")))
                 << trace.str();
         }
     }

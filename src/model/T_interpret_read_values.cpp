@@ -2,6 +2,7 @@
 #include "model/T_interpret_read_values.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "common/bounds.h"
@@ -37,17 +38,29 @@ inline T_interpret_read_values::T_read_variable& T_interpret_read_values::append
     // A message has some tens of fields: room for them at once, rather than growing on the way.
     if (A_read_variables.capacity() == 0) {
         A_read_variables.reserve(K_first_records);
-        A_names.reserve(K_first_records * K_first_name_size);
     }
-    const std::size_t name_offset = A_names.size();
+    const std::size_t name_offset = A_names_size;
+    const std::size_t name_size = path.empty() ? name.size() : path.size() + 1 + name.size();
     M_CHECK_LT(name_offset, INT32_MAX);
-    if (!path.empty()) {
-        A_names.append(path) += '.';
+    // The names are written into room made beforehand, without a check for each piece.
+    if (A_names.size() - name_offset < name_size) {
+        A_names.resize(
+            std::max({2 * A_names.size(), name_offset + name_size, K_first_records * K_first_name_size}));
     }
-    A_names.append(name);
-    T_read_variable& record = A_read_variables.emplace_back(name_offset, A_names.size() - name_offset, value);
-    if (record.name_size != 0) {
-        record.last_character = A_names.back();
+    char* P_name = A_names.data() + name_offset;
+    if (!path.empty()) {
+        std::memcpy(P_name, path.data(), path.size());
+        P_name[path.size()] = '.';
+        P_name += path.size() + 1;
+    }
+    if (!name.empty()) {
+        std::memcpy(P_name, name.data(), name.size());
+    }
+    A_names_size += name_size;
+    T_read_variable& record = A_read_variables.emplace_back(name_offset, name_size, value);
+    if (name_size != 0) {
+        record.last_character = A_names[A_names_size - 1];
+        record.has_reserved_prefix = has_reserved_prefix(get_name(size() - 1));
     }
     if (record.kind == E_kind_msg) {
         A_msg_idxs.push_back(size() - 1);
@@ -161,7 +174,7 @@ void T_interpret_read_values::truncate(int nb_of_records) {
     if (nb_of_records >= size()) {
         return;
     }
-    A_names.erase(A_read_variables[nb_of_records].name_offset);
+    A_names_size = A_read_variables[nb_of_records].name_offset;
     A_read_variables.erase(A_read_variables.begin() + nb_of_records, A_read_variables.end());
     while (!A_msg_idxs.empty() && A_msg_idxs.back() >= nb_of_records) {
         A_msg_idxs.pop_back();

@@ -135,6 +135,7 @@ private:
         // That of the name, which every name that finds the record ends with: a lookup passes over most
         // records without reading their names.
         char last_character = 0;
+        bool has_reserved_prefix = false;  // "global." or "pinfo."
         // Taken when the record was added, and no other record's: a lookup cache knows by it that the
         // records it saw are still there.
         std::uint64_t stamp = take_stamp();
@@ -163,6 +164,10 @@ private:
     };
 
     int size() const { return static_cast<int>(A_read_variables.size()); }
+    static bool has_reserved_prefix(std::string_view name) {
+        return !name.empty() && ((name[0] == 'g' && name.starts_with("global.")) ||
+                                 (name[0] == 'p' && name.starts_with("pinfo.")));
+    }
     // Unique in the process, so that no cache of one store, or of an earlier state, passes for another.
     static std::uint64_t take_stamp() { return ++S_last_stamp; }
     // After a change of the path, of the ranges, or of a record in place. A cache tells by the stamps
@@ -213,8 +218,10 @@ private:
     T_hop get_hop(int msg_idx, std::string_view name, std::string_view full_name, bool is_first_store) const;
 
     std::vector<T_read_variable> A_read_variables;  // oldest first
-    std::string A_names;                            // their names, end to end and in the same order
-    std::vector<int> A_msg_idxs;                    // the records of kind msg, ascending
+    // Their names, end to end and in the same order, in the first A_names_size characters.
+    std::string A_names;
+    std::size_t A_names_size = 0;
+    std::vector<int> A_msg_idxs;  // the records of kind msg, ascending
     // Entry k indexes the records by the last k + 1 components of their names. It is brought up to date
     // only by a lookup that has to go far back.
     std::vector<C_name_index> A_indexes;

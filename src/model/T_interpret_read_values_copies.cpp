@@ -82,11 +82,13 @@ void T_interpret_read_values::overwrite(int idx, std::string_view name, const T_
     T_read_variable& record = A_read_variables[idx];
     if (get_name(idx) != name) {
         A_names.replace(record.name_offset, record.name_size, name);
+        A_names_size = A_names_size + source.name_size - record.name_size;
         for (int later = idx + 1; later < size(); ++later) {
             A_read_variables[later].name_offset += source.name_size - record.name_size;
         }
         record.name_size = source.name_size;
         record.last_character = name.empty() ? char{0} : name.back();
+        record.has_reserved_prefix = has_reserved_prefix(name);
         A_indexes.clear();
     }
     if (record.kind == E_kind_msg && source.kind != E_kind_msg) {
@@ -180,6 +182,7 @@ void T_interpret_read_values::msg_is_ended() {
 
     // The store is now kept for the whole capture.
     A_read_variables.shrink_to_fit();
+    A_names.resize(A_names_size);
     A_names.shrink_to_fit();
     A_msg_idxs.shrink_to_fit();
     A_current_path.shrink_to_fit();

@@ -12,10 +12,6 @@ constexpr std::size_t K_max_indexed_components = 8;
 
 T_nesting S_msg_reference_nesting{"Message references", K_max_msg_reference_nesting};
 
-bool has_reserved_prefix(std::string_view name) {
-    return name.starts_with("global.") || name.starts_with("pinfo.");
-}
-
 std::string_view get_last_components(std::string_view name, std::size_t nb_of_components) {
     for (std::size_t idx = name.size(); idx > 0; --idx) {
         if (name[idx - 1] == '.' && --nb_of_components == 0) {
@@ -79,7 +75,7 @@ inline bool T_interpret_read_values::is_named(int idx, std::string_view name, bo
         return true;
     }
     const std::string_view path = record_name.substr(0, path_size - 1);
-    return (record.kind != E_kind_msg && !has_reserved_prefix(record_name)) ||
+    return (record.kind != E_kind_msg && !record.has_reserved_prefix) ||
            (!path.empty() && path == A_current_path);
 }
 

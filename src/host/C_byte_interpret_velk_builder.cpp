@@ -229,9 +229,10 @@ void C_byte_interpret_velk_builder::interpret_builder_value(const T_context& con
     }
     // A label that nobody sees is not written. An item that the analyser would label as we would gets
     // none of ours either: it is labelled only if something shows it.
-    const bool is_labelled = is_tree_shown(A_tree) &&
-                             (!plan.may_be_labelled_by_analyser || names.simple.size() != field.name.size() ||
-                              !is_value_labelled_by_analyser(*plan.P_hfinfo, value.attribute));
+    const bool is_labelled =
+        is_tree_shown(A_tree) &&
+        (!plan.may_be_labelled_by_analyser || names.simple.size() != field.name.size() ||
+         !is_value_labelled_by_analyser(*plan.P_hfinfo, value.attribute, plan.label_prefix.size()));
     if (is_labelled) {
         value.attribute.append_display_string_to(begin_item_label(A_items, plan, field, names.simple, true));
     }

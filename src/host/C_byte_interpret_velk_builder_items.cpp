@@ -335,7 +335,8 @@ proto_item* add_item(const T_item_place& place, const T_item& item) {
     return P_item;
 }
 
-bool is_value_labelled_by_analyser(const header_field_info& hfinfo, const T_attribute_value& attribute) {
+bool is_value_labelled_by_analyser(const header_field_info& hfinfo, const T_attribute_value& attribute,
+                                   std::size_t prefix_size) {
     const C_value& value = attribute.get_value();
     if (value.get_type() != C_value::E_type_integer) {
         return false;
@@ -346,7 +347,11 @@ bool is_value_labelled_by_analyser(const header_field_info& hfinfo, const T_attr
     }
     const char* P_symbol = try_val_to_str(static_cast<guint32>(value.as_int()),
                                           static_cast<const value_string*>(hfinfo.strings));
-    return P_symbol != nullptr && attribute.is_shown_as_symbol(P_symbol) &&
+    // A label too long for a label is cut by the analyser's own labelling elsewhere than a text of ours
+    // is cut: it is ours, so that it reads as in a traced run.
+    constexpr std::size_t K_number_size = 24;  // the longest decimal, " (" and ")"
+    return P_symbol != nullptr && prefix_size + std::strlen(P_symbol) + K_number_size < ITEM_LABEL_LENGTH &&
+           attribute.is_shown_as_symbol(P_symbol) &&
            holds_number_as_shown(hfinfo.type, value.as_int(), false);
 }
 

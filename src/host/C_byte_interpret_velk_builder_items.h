@@ -84,7 +84,9 @@ inline bool is_tree_shown(proto_tree* tree) {
 // Whether the analyser, labelling an item of a field that may be (see T_item_plan), would write what we
 // would: "name: " and the display string. Such an item can be left to be labelled only when something
 // shows it.
-bool is_value_labelled_by_analyser(const header_field_info& hfinfo, const T_attribute_value& attribute);
+// `prefix_size` is that of "name: ".
+bool is_value_labelled_by_analyser(const header_field_info& hfinfo, const T_attribute_value& attribute,
+                                   std::size_t prefix_size);
 
 // The plan of a field record of the protocol (one with a field index), made the first time it is asked
 // for. It lives as long as the protocol, and is made again when another record of the same field index

@@ -81,12 +81,18 @@ TEST(E2eBuilder, EachValueIsAddedAsTheTypeItsFieldWasRegisteredWith) {
 // A number or a symbol that the analyser would label as we would gets its label only when something shows
 // it: the label must read the same in every output, and ours where the two would differ.
 TEST(E2eBuilder, LabelsReadTheSameInTheTreeAndInThePdml) {
-    const std::string types = "enum8 T_op { READ 1 WRITE 2 }\nenum8 T_odd { NEG -1 }\n";
+    // Symbols near the length of a label: one that the analyser labels, and one too long for a label.
+    const std::string near = std::string(200, 'L');
+    const std::string longer = std::string(235, 'M');
+    const std::string types = "enum8 T_op { READ 1 WRITE 2 }\nenum8 T_odd { NEG -1 }\nenum8 T_long { " +
+                              near + " 3 " + longer + " 4 }\n";
     const std::string body =
         "int8 a ; uint32 b ; int32 c ; int64 d ; uint16 len{name=Length} ; T_op op ; T_op{q=2} scaled ; "
-        "T_op unknown ; T_odd odd ; int8{d=hex} h ; uint8{o=1} shifted ; uint8[2] n ;";
-    C_e2e_rig rig({{"vt.velk", T_description{body, types}.text()}},
-                  udp_capture({hex("01 ff ffffffff 80000000 fffffffffffffffe 0009 02 01 07 ff fe 04 0a0b")}));
+        "T_op unknown ; T_odd odd ; int8{d=hex} h ; uint8{o=1} shifted ; uint8[2] n ; T_long near ; "
+        "T_long longer ;";
+    C_e2e_rig rig(
+        {{"vt.velk", T_description{body, types}.text()}},
+        udp_capture({hex("01 ff ffffffff 80000000 fffffffffffffffe 0009 02 01 07 ff fe 04 0a0b 03 04")}));
     const std::vector<std::string> wanted = {
         "a: -1",
         "b: 4294967295",
@@ -100,6 +106,7 @@ TEST(E2eBuilder, LabelsReadTheSameInTheTreeAndInThePdml) {
         "shifted: 5 (4)",
         "n[0]: 10",
         "n[1]: 11",
+        "near: " + near + " (3)",
     };
     const std::vector<std::string> lines = tree_lines(rig);
     const std::string pdml = rig.tshark({"-T", "pdml"}).out;
@@ -108,6 +115,10 @@ TEST(E2eBuilder, LabelsReadTheSameInTheTreeAndInThePdml) {
             << line << " in " << ::testing::PrintToString(lines);
         EXPECT_NE(pdml.find("showname=\"" + line + "\""), std::string::npos) << line;
     }
+    // Cut where the analyser cuts a label of ours, as a traced run cuts it, not where it cuts its own.
+    const std::string cut = " [truncated]longer: " + longer.substr(0, 100);
+    EXPECT_NE(rig.tshark({"-V"}).out.find(cut), std::string::npos);
+    EXPECT_NE(pdml.find("showname=\"" + cut), std::string::npos);
     const auto unknown = std::find_if(lines.begin(), lines.end(),
                                       [](const std::string& line) { return line.starts_with("unknown: 7"); });
     ASSERT_NE(unknown, lines.end()) << ::testing::PrintToString(lines);

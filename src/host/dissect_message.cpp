@@ -113,10 +113,15 @@ void ask_for_more(packet_info* pinfo, std::int64_t total_length, int length) {
     pinfo->desegment_len = static_cast<guint32>(std::min<std::int64_t>(total_length - length, G_MAXINT32));
 }
 
-void set_packet_id(const T_message& message, const std::string& packet_id) {
+// "[title]" after the texts before it.
+void set_packet_id(const T_message& message, std::string_view title) {
+    std::string packet_id;
+    packet_id.reserve(title.size() + 2);
+    packet_id.append(1, '[').append(title).push_back(']');
     M_TRACE_ENTER("cpp_dissect_morvane_set_packet_id_str", packet_id);
+    make_valid_utf8(packet_id);
     // The first text of a packet without ports has no blank before it.
-    col_append_sep_str(message.pinfo->cinfo, COL_INFO, " ", to_utf8(packet_id).c_str());
+    col_append_sep_str(message.pinfo->cinfo, COL_INFO, " ", packet_id.c_str());
 }
 
 // A port variable that is missing leaves its port as it was.
@@ -365,12 +370,13 @@ int cpp_dissect_morvane(T_morvane_protocol_data& protocol_data, tvbuff_t* tvb, c
             is_tracing() ? data.get_str_of_read_variable(msg_id_field_name) : P_msg_id->as_display_string();
         M_TRACE("MSG_ID_FIELD_NAME = " << msg_id);
 
-        std::string title = msg_id;
-        if (!protocol_data.msg_title.empty()) {
-            title = data.get_str_of_read_variable(protocol_data.msg_title);
+        if (protocol_data.msg_title.empty()) {
+            set_packet_id(message, msg_id);
+        } else {
+            const std::string title = data.get_str_of_read_variable(protocol_data.msg_title);
             M_TRACE("MSG_TITLE = " << title);
+            set_packet_id(message, title);
         }
-        set_packet_id(message, "[" + title + "]");
         set_ports_from_msg(protocol_data, pinfo, data);
 
         if (!is_full_pass_needed(message)) {

@@ -213,15 +213,19 @@ TEST(Fields, AFieldOfOneElementGivesWhatTheElementStepsGive) {
     };
     for (const auto& [description, hex] : rows) {
         SCOPED_TRACE(description);
-        const auto with = [&](std::string_view prefix) {
+        const auto with = [](std::string_view marked, std::string_view prefix) {
             std::string text = "enum8 T_e { A 1 } ";
-            for (const char character : description) {
-                character == '@' ? text.append(prefix) : text.append(1, character);
+            for (const char character : marked) {
+                if (character == '@') {
+                    text.append(prefix);
+                } else {
+                    text += character;
+                }
             }
             return text;
         };
-        C_interpret_rows straight(with(""));
-        C_interpret_rows by_element(with("show "));
+        C_interpret_rows straight(with(description, ""));
+        C_interpret_rows by_element(with(description, "show "));
         for (const bool is_traced : {false, true}) {
             const T_interpreted expected = by_element.interpret(hex, is_traced);
             const T_interpreted interpreted = straight.interpret(hex, is_traced);

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
 
 #include "common/C_byte_interpret_exception.h"
 #include "common/C_value.h"
+#include "common/bounds.h"
 #include "common/trace.h"
 
 namespace morvane::test {
@@ -38,6 +40,19 @@ inline std::string fatal_message(const std::function<void()>& raise) {
 inline int external_bits(const C_value& value) {
     const std::string dump = get_string(value);
     return std::stoi(dump.substr(dump.find("external_type_bit_size__cvtbd=") + 30));
+}
+
+// The fewest steps with which `action` ends without running out of them.
+inline std::int64_t get_steps_needed(const std::function<void()>& action) {
+    for (std::int64_t steps = 0;; ++steps) {
+        const C_step_budget_temporary budget(0);
+        spend_steps(K_max_steps - steps);
+        try {
+            action();
+            return steps;
+        } catch (const C_byte_interpret_exception&) {
+        }
+    }
 }
 
 inline C_value positioned(C_value value, std::int32_t offset, std::int32_t size) {

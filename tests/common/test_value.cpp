@@ -432,19 +432,6 @@ TEST(Value, sprintf_values_covers_the_positions_of_its_values_and_long_texts) {
     EXPECT_EQ(print("%.999f", {C_value(-1.7e308)}).size(), 1310u);
 }
 
-// The fewest steps with which `action` ends without running out of them.
-std::int64_t get_steps_needed(const std::function<void()>& action) {
-    for (std::int64_t steps = 0;; ++steps) {
-        const C_step_budget_temporary budget(0);
-        spend_steps(K_max_steps - steps);
-        try {
-            action();
-            return steps;
-        } catch (const C_byte_interpret_exception&) {
-        }
-    }
-}
-
 // The fatal text with the place that raised it, which the user sees too.
 std::string get_whole_fatal_text(const std::function<void()>& raise) {
     try {

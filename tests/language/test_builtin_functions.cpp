@@ -1,9 +1,9 @@
 #include <cstdlib>
-#include <functional>
 #include <stdexcept>
 #include <tuple>
 
 #include "common/bounds.h"
+#include "common/fixtures.h"
 #include "language/builtin_functions.h"
 #include "language_test_support.h"
 #include "model/T_interpret_data.h"
@@ -158,19 +158,6 @@ TEST_F(Builtin_function, pointers_designate_bytes_of_the_message) {
     EXPECT_EQ(A_frame.get_bit_offset(), 8);
 }
 
-// The fewest steps with which `action` ends without running out of them.
-std::int64_t get_steps_needed(const std::function<void()>& action) {
-    for (std::int64_t steps = 0;; ++steps) {
-        const C_step_budget_temporary budget(0);
-        spend_steps(K_max_steps - steps);
-        try {
-            action();
-            return steps;
-        } catch (const C_byte_interpret_exception&) {
-        }
-    }
-}
-
 // A constant format is parsed once, when the tree is folded; a traced run promotes and parses it at each
 // print, as a format computed per message is. Both print each message alike, with the same steps.
 TEST_F(Builtin_function, print_of_a_constant_format_prints_each_message_as_a_traced_run) {
@@ -189,10 +176,10 @@ TEST_F(Builtin_function, print_of_a_constant_format_prints_each_message_as_a_tra
                 return expression.compute(context, {});
             };
             const C_value kept = compute();
-            const std::int64_t kept_steps = get_steps_needed(compute);
+            const std::int64_t kept_steps = test::get_steps_needed(compute);
             const C_trace_level_temporary traced(1);
             EXPECT_EQ(get_string(kept), get_string(compute())) << n << text;
-            EXPECT_EQ(kept_steps, get_steps_needed(compute)) << n << text;
+            EXPECT_EQ(kept_steps, test::get_steps_needed(compute)) << n << text;
         }
     }
     T_interpret_data data;

@@ -48,7 +48,9 @@ std::string first_difference(const std::string& expected, const std::string& got
         const std::string left = idx < a.size() ? a[idx] : "(none)";
         const std::string right = idx < b.size() ? b[idx] : "(none)";
         if (left != right) {
-            return "line " + std::to_string(idx + 1) + "\n  reference: " + left + "\n  now:       " + right;
+            std::string difference = "line " + std::to_string(idx + 1);
+            difference.append("\n  reference: ").append(left).append("\n  now:       ").append(right);
+            return difference;
         }
     }
     return "none";
